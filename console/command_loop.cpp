@@ -1,0 +1,59 @@
+// The banner and the command cycle.
+#include <cstdio>
+
+#include "console/console.hpp"
+#include "scenario/scenario.hpp"
+
+namespace velmor
+{
+
+void print_header()
+{
+    std::fputs("\n\tVELMOR -- Back Propagation Learning Rule Neural Net "
+               "Simulator\n",
+               stdout);
+    std::fputs("\t\t for the tabula rasa Little Red Riding Hood example.\n\n",
+               stdout);
+}
+
+std::optional<char> get_command(const char* s)
+{
+    char command[reply_capacity];
+    if (!reply_line(s, command))
+        return std::nullopt;
+    return command[0];
+}
+
+int command_cycle(unit_table pu)
+{
+    constexpr int exit_status = 1;
+    for (;;) {
+        testval = 0.8;
+        decided = 0;
+        const std::optional<char> ch =
+            get_command("\nEnter Command (Learn, Recognize, Quit) => ");
+        if (!ch)
+            return exit_status;
+        switch (*ch) {
+        case 'L':
+        case 'l':
+            std::fputs("\n\tLEARN MODE\n\n", stdout);
+            if (!learn(pu))
+                return exit_status;
+            break;
+        case 'R':
+        case 'r':
+            std::fputs("\n\tRECOGNIZE MODE\n\n", stdout);
+            if (!recognize(pu))
+                return exit_status;
+            break;
+        case 'Q':
+        case 'q':
+            return exit_status;
+        default:
+            std::fputs("Invalid Command\n", stderr);
+        }
+    }
+}
+
+} // namespace velmor

@@ -1,0 +1,46 @@
+// The console dialogue: the banner, the command cycle, the Reply line behind
+// every prompt, and the Learn and Recognize modes.
+//
+// Standard input is read through one 512-byte buffer of our own, refilled by
+// one read(2) at a time. Each reply holds at most reply_capacity - 1 bytes,
+// the newline included when it fits, then a zero byte; the rest of a longer
+// line is the next reply. At a terminal the bytes already taken into the
+// buffer but not consumed are thrown away before each reply, so a line typed
+// too long cannot answer the next question; a file or a pipe gives one reply
+// per line.
+//
+// End of input (or a failed read) before the first byte of a reply ends the
+// dialogue: the Reply line returns false and every caller returns at once,
+// up to the command cycle, which gives the exit status.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "network/network.hpp"
+
+namespace velmor
+{
+
+inline constexpr std::size_t reply_capacity = 512;
+
+// Binds the dialogue to input_fd and standard output; checks once whether
+// each is a terminal. Call before anything is written.
+void open_console(int input_fd);
+
+// Writes the prompt, discards unconsumed terminal input, flushes standard
+// output and reads one reply into `reply`. False at end of input.
+bool reply_line(const char* prompt, char (&reply)[reply_capacity]);
+
+void print_header();
+// The first byte of the command reply; none at end of input.
+std::optional<char> get_command(const char* s);
+// Runs commands until Quit or end of input; returns the exit status.
+int command_cycle(unit_table pu);
+
+// The modes return false when the input ended inside them.
+bool learn(unit_table pu);
+bool recognize(unit_table pu);
+void print_behaviour(unit_table pu);
+
+} // namespace velmor

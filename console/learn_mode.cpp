@@ -1,0 +1,113 @@
+// The Learn mode: ask for the iteration count, train, report what is not yet
+// learnt well.
+#include <cstdint>
+#include <cstdio>
+
+#include "console/console.hpp"
+#include "learning/learning.hpp"
+#include "scenario/scenario.hpp"
+
+namespace velmor
+{
+
+namespace
+{
+
+constexpr int largest_count = INT16_MAX;
+constexpr double error_threshold = 0.01;
+
+// How each training pattern is named in the report lines.
+const char* const pattern_name[training_patterns] = {"Wolf", "Grandma",
+                                                     "Woodcutter"};
+const char* const pattern_character[training_patterns] = {"the Wolf", "Grandma",
+                                                          "Mr. Woodcutter"};
+
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+           c == '\r';
+}
+
+// Reads an optionally signed decimal count after leading white space into
+// `temp`; no digits give 0. False when the number lies outside the 16-bit
+// range, however many digits it has.
+bool read_count(const char* reply, std::int16_t& temp)
+{
+    while (is_space(*reply))
+        ++reply;
+    const bool negative = *reply == '-';
+    if (*reply == '-' || *reply == '+')
+        ++reply;
+    long magnitude = 0;
+    for (; *reply >= '0' && *reply <= '9'; ++reply)
+        if (magnitude <= largest_count + 1)
+            magnitude = magnitude * 10 + (*reply - '0');
+    const long value = negative ? -magnitude : magnitude;
+    if (value < INT16_MIN || value > largest_count)
+        return false;
+    temp = static_cast<std::int16_t>(value);
+    return true;
+}
+
+// A non-zero count becomes the default of this and every later command.
+void take_count(const char* reply)
+{
+    std::int16_t temp = 0;
+    if (!read_count(reply, temp))
+        std::fprintf(stderr,
+                     "velmor: iteration count out of range; the largest is "
+                     "%d, the count stays %d\n",
+                     largest_count, iterations);
+    else if (temp != 0)
+        iterations = temp;
+}
+
+// The last three iterations record their errors, one for each pattern.
+void train(unit_table pu)
+{
+    std::fputs("\nLearning ", stdout);
+    for (std::int16_t i = 0; i < iterations; ++i) {
+        if (i % 10 == 0) {
+            std::putchar('.');
+            std::fflush(stdout);
+        }
+        bp_learn(pu, i >= iterations - 3 ? 1 : 0);
+    }
+    std::fputs(" Done\n\n", stdout);
+}
+
+void report()
+{
+    std::int16_t smart = 1;
+    for (int k = 0; k < training_patterns; ++k) {
+        if (pattern_err[k] > error_threshold) {
+            std::printf("Error for %s pattern = \t%lf\n", pattern_name[k],
+                        pattern_err[k]);
+            smart = 0;
+            std::printf("I don't know %s very well.\n", pattern_character[k]);
+        }
+    }
+    if (smart == 1)
+        std::fputs("I feel pretty smart, now.\n", stdout);
+    else
+        std::printf("%s%s\n", "Perhaps, Little Red Riding Hood ",
+                    "should do more learning.\n");
+}
+
+} // namespace
+
+bool learn(unit_table pu)
+{
+    char prompt[64];
+    std::snprintf(prompt, sizeof prompt,
+                  "Enter # iterations (default is %d )  ", iterations);
+    char tempstr[reply_capacity];
+    if (!reply_line(prompt, tempstr))
+        return false;
+    take_count(tempstr);
+    train(pu);
+    report();
+    return true;
+}
+
+} // namespace velmor

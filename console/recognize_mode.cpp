@@ -1,0 +1,55 @@
+// The Recognize mode: ask the six questions, run the answers through the
+// network, print the behaviours above the threshold.
+#include <cstdio>
+
+#include "console/console.hpp"
+#include "learning/learning.hpp"
+#include "scenario/scenario.hpp"
+
+namespace velmor
+{
+
+namespace
+{
+constexpr double threshold_step = 0.01;
+}
+
+bool recognize(unit_table pu)
+{
+    char tempstr[reply_capacity];
+    for (std::int16_t i = 0; i < feature_count; ++i) {
+        char prompt[32];
+        std::snprintf(prompt, sizeof prompt, "%s\t(y/n) ", p[i]);
+        if (!reply_line(prompt, tempstr))
+            return false;
+        const bool yes = tempstr[0] == 'Y' || tempstr[0] == 'y';
+        input_pat[recognition_row][i] = yes ? 1.0 : 0.0;
+    }
+    init_input_units(pu, recognition_row);
+    propagate(pu);
+    std::fputs("\nLittle Red Riding Hood: \n", stdout);
+    print_behaviour(pu);
+    return true;
+}
+
+// Lowers the threshold by repeated subtraction, one "?" per step, until a
+// scan finds a behaviour; every output lies in 0..1, so at most 80 steps.
+void print_behaviour(unit_table pu)
+{
+    for (;;) {
+        for (std::int16_t id = first_output; id < bias_uid; ++id) {
+            const std::int16_t count =
+                static_cast<std::int16_t>(id - first_output);
+            if (pu[id]->output > testval) {
+                std::printf("\n%s ", behaviour[count]);
+                decided = 1;
+            }
+        }
+        if (decided != 0)
+            return;
+        testval = testval - threshold_step;
+        std::putchar('?');
+    }
+}
+
+} // namespace velmor

@@ -1,0 +1,94 @@
+// The Reply line and the input buffer it owns.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "console/console.hpp"
+
+namespace velmor
+{
+
+namespace
+{
+
+enum class input_state { open, ended, failed };
+
+struct input_buffer {
+    char bytes[reply_capacity]; // what the last read(2) delivered
+    std::size_t next;           // first byte not yet consumed
+    std::size_t end;            // one past the last byte delivered
+    int fd;                     // where replies come from
+    bool terminal;              // fd is a terminal: discard before replies
+    input_state state;          // once not open, no read is tried again
+    int read_errno;             // why the read failed, for the message
+};
+
+input_buffer in;
+
+bool refill()
+{
+    ssize_t n;
+    do
+        n = read(in.fd, in.bytes, sizeof in.bytes);
+    while (n < 0 && errno == EINTR);
+    if (n > 0) {
+        in.next = 0;
+        in.end = static_cast<std::size_t>(n);
+        return true;
+    }
+    in.read_errno = errno;
+    in.state = n == 0 ? input_state::ended : input_state::failed;
+    return false;
+}
+
+// The next input byte, or -1 once the input has ended or failed.
+int next_byte()
+{
+    if (in.next == in.end && (in.state != input_state::open || !refill()))
+        return -1;
+    return static_cast<unsigned char>(in.bytes[in.next++]);
+}
+
+} // namespace
+
+void open_console(int input_fd)
+{
+    in = input_buffer{};
+    in.fd = input_fd;
+    in.terminal = isatty(input_fd) != 0;
+    if (isatty(STDOUT_FILENO) != 0)
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // A reader that has gone must not end the dialogue: failed writes are
+    // ignored, and the input still decides when the program ends.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool reply_line(const char* prompt, char (&reply)[reply_capacity])
+{
+    std::fputs(prompt, stdout);
+    if (in.terminal)
+        in.next = in.end;
+    std::fflush(stdout);
+
+    std::size_t length = 0;
+    while (length < reply_capacity - 1) {
+        const int c = next_byte();
+        if (c < 0)
+            break;
+        reply[length++] = static_cast<char>(c);
+        if (c == '\n')
+            break;
+    }
+    if (length == 0) {
+        if (in.state == input_state::failed)
+            std::fprintf(stderr, "velmor: cannot read standard input: %s\n",
+                         std::strerror(in.read_errno));
+        return false;
+    }
+    reply[length] = '\0';
+    return true;
+}
+
+} // namespace velmor

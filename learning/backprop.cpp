@@ -1,0 +1,79 @@
+// One back-propagation iteration: forward pass, optional error record, all
+// deltas, then every weight change with its momentum part.
+#include "learning/learning.hpp"
+#include "scenario/scenario.hpp"
+
+namespace velmor
+{
+
+std::int16_t pattern = 0;
+double pattern_err[training_patterns] = {0.0, 0.0, 0.0};
+
+void bp_learn(unit_table pu, std::int16_t save_error)
+{
+    init_input_units(pu, pattern);
+    propagate(pu);
+    // Taken before any weight moves: the error of the network as it stood
+    // when the iteration began.
+    if (save_error != 0)
+        pattern_err[pattern] = pattern_error(pattern, pu);
+    bp_adjust_weights(pattern, pu);
+    pattern = pattern < 2 ? static_cast<std::int16_t>(pattern + 1) : 0;
+}
+
+double pattern_error(std::int16_t pat_num, unit_table pu)
+{
+    double sum = 0.0;
+    for (std::int16_t i = first_output; i < bias_uid; ++i) {
+        const double temp =
+            target_pat[pat_num][i - first_output] - pu[i]->output;
+        sum = temp * temp + sum;
+    }
+    return sum / 2.0;
+}
+
+// Changes every link into unit i by its share of the unit's delta, plus the
+// momentum part of the link's previous change.
+static void adjust_in_links(unit_table pu, std::int16_t i)
+{
+    const double delta = pu[i]->delta;
+    for (link* l = pu[i]->inlinks; l != nullptr; l = l->next_inlink) {
+        const double temp1 = delta * learning_rate * pu[l->from_unit]->output;
+        const double temp2 = l->data * momentum;
+        l->data = temp1 + temp2;
+        l->weight = l->weight + l->data;
+    }
+}
+
+// All deltas come before any weight changes, so the hidden deltas see the
+// weights as they were when the iteration began.
+void bp_adjust_weights(std::int16_t pat_num, unit_table pu)
+{
+    for (std::int16_t i = first_output; i < bias_uid; ++i)
+        pu[i]->unit_delta_f(pu, i, pat_num);
+    for (std::int16_t i = first_hidden; i < first_output; ++i)
+        pu[i]->unit_delta_f(pu, i, pat_num);
+    for (std::int16_t i = first_output; i < bias_uid; ++i)
+        adjust_in_links(pu, i);
+    for (std::int16_t i = first_hidden; i < first_output; ++i)
+        adjust_in_links(pu, i);
+}
+
+void delta_f_out(unit_table pu, std::int16_t uid, std::int16_t pat_num)
+{
+    const double o = pu[uid]->output;
+    const double temp1 = target_pat[pat_num][uid - first_output] - o;
+    const double temp2 = 1.0 - o;
+    pu[uid]->delta = o * temp1 * temp2;
+}
+
+void delta_f_hid(unit_table pu, std::int16_t uid, std::int16_t /*pat_num*/)
+{
+    const double o = pu[uid]->output;
+    double error_sum = 0.0;
+    for (const link* l = pu[uid]->outlinks; l != nullptr; l = l->next_outlink)
+        error_sum = pu[l->to_unit]->delta * l->weight + error_sum;
+    pu[uid]->delta = o * (1.0 - o) * error_sum;
+}
+
+} // namespace velmor

@@ -1,0 +1,33 @@
+// The forward pass: load a pattern row, then compute every hidden and output
+// activation as the logistic function of its net input.
+#include <cmath>
+
+#include "learning/learning.hpp"
+#include "scenario/scenario.hpp"
+
+namespace velmor
+{
+
+void init_input_units(unit_table pu, std::int16_t pattern)
+{
+    for (std::int16_t id = first_input; id < first_hidden; ++id)
+        pu[id]->output = input_pat[pattern][id];
+}
+
+// Hidden units first, so that every hidden output is final before an output
+// unit reads it.
+void propagate(unit_table pu)
+{
+    for (std::int16_t id = first_hidden; id < bias_uid; ++id)
+        pu[id]->unit_out_f(pu[id], pu);
+}
+
+void out_f(unit* pu_ptr, unit_table pu)
+{
+    double sum = 0.0;
+    for (const link* l = pu_ptr->inlinks; l != nullptr; l = l->next_inlink)
+        sum = pu[l->from_unit]->output * l->weight + sum;
+    pu_ptr->output = 1.0 / (std::exp(-sum) + 1.0);
+}
+
+} // namespace velmor

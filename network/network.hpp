@@ -1,0 +1,91 @@
+// The network model: unit and link records, their constructors, the unit
+// table and the construction of the fixed network with its initial weights.
+//
+// Layout of the network (unit ids index the unit table `pu`):
+//
+//   ids  0..5   input units    output loaded from a pattern row
+//   ids  6..8   hidden units   out_f, delta_f_hid; in-links from 5..0, 16
+//   ids  9..15  output units   out_f, delta_f_out; in-links from 8..6, 16
+//   id   16     bias unit      output 1.0 for the life of the process
+//
+// Every link lies in two singly linked lists at once: the in-list of its
+// destination (through next_inlink) and the out-list of its source (through
+// next_outlink). A new link goes to the front of both, so each list holds its
+// links in the reverse of their creation order; that order is the order of
+// every sum in the forward and backward passes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velmor
+{
+
+struct unit;
+struct link;
+
+inline constexpr std::int16_t first_input = 0;
+inline constexpr std::int16_t first_hidden = 6;
+inline constexpr std::int16_t first_output = 9;
+inline constexpr std::int16_t bias_uid = 16;
+inline constexpr std::int16_t unit_count = 17;
+inline constexpr int link_count = 49;
+
+// The unit table: one record per unit id, filled once at start-up.
+using unit_table = unit* const*;
+
+// Sets pu_ptr->output from its in-links.
+using out_operation = void (*)(unit* pu_ptr, unit_table pu);
+// Sets the delta of unit uid. Hidden units ignore pat_num: their delta
+// comes from the deltas downstream, not from a target row.
+using delta_operation = void (*)(unit_table pu, std::int16_t uid,
+                                 std::int16_t pat_num);
+
+struct unit {
+    std::int16_t uid;             // the unit's id, 0..16, its index in pu
+    const char* label;            // "input", "hidden", "output" or "bias"
+    double output;                // activation, 0..1
+    out_operation unit_out_f;     // out_f on hidden and output units
+    double delta;                 // error term, set by unit_delta_f
+    delta_operation unit_delta_f; // delta_f_hid or delta_f_out
+    link* inlinks;                // head of the in-list, or null
+    link* outlinks;               // head of the out-list, or null
+};
+
+struct link {
+    const char* label;      // a tag; every link here has none
+    double weight;          // connection weight
+    double data;            // the weight's last change, for momentum
+    std::int16_t from_unit; // source unit id
+    std::int16_t to_unit;   // destination unit id
+    link* next_inlink;      // next link into to_unit, or null
+    link* next_outlink;     // next link out of from_unit, or null
+};
+
+// The process's unit table, filled by create_processing_units.
+extern unit* pu[unit_count];
+
+// Zero-filled storage for the records: calloc, unless a test makes the
+// allocation fail through this seam.
+using zero_allocator = void* (*)(std::size_t count, std::size_t size);
+extern zero_allocator allocate_zeroed;
+
+// Constructors. On exhausted storage each writes its message to standard
+// error and ends the process with status 1.
+unit* create_unit(std::int16_t uid, const char* label, double output,
+                  out_operation out_f, double delta, delta_operation delta_f);
+link* create_link(link* start_inlist, std::int16_t to_uid, link* start_outlist,
+                  std::int16_t from_uid, const char* label, double wt,
+                  double data);
+
+// The generator of the initial weights: one 32-bit state, 1 at process
+// start, advanced only by the 49 draws of construction.
+extern std::uint32_t generator_state;
+std::int16_t rand();
+double myrandom();
+
+// Construction, once at start-up: the 17 units, then the 49 links.
+void create_processing_units(unit** pu);
+void create_in_out_links(unit_table pu);
+
+} // namespace velmor

@@ -1,0 +1,37 @@
+// Values of the built-in example and the default settings.
+#include "scenario/scenario.hpp"
+
+namespace velmor
+{
+
+double input_pat[pattern_rows][feature_count] = {
+    {1.0, 1.0, 1.0, 0.0, 0.0, 0.0}, // Wolf
+    {0.0, 1.0, 0.0, 1.0, 1.0, 0.0}, // Grandma
+    {1.0, 0.0, 0.0, 1.0, 0.0, 1.0}, // Woodcutter
+    {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, // answers to the questions
+};
+
+const double target_pat[training_patterns][behaviour_count] = {
+    {0.9, 0.9, 0.9, 0.1, 0.1, 0.1, 0.1}, // Wolf
+    {0.1, 0.1, 0.1, 0.9, 0.9, 0.9, 0.1}, // Grandma
+    {0.1, 0.1, 0.1, 0.9, 0.1, 0.9, 0.9}, // Woodcutter
+};
+
+// "Kindly?" carries a tab so that its "(y/n)" lines up with the others.
+const char* const p[feature_count] = {
+    "Big Ears?", "Big Eyes?", "Big Teeth?",
+    "Kindly?\t", "Wrinkled?", "Handsome?",
+};
+
+const char* const behaviour[behaviour_count] = {
+    "Screams",         "Runs Away",   "Looks for Woodcutter",   "Approaches",
+    "Kisses on Cheek", "Offers Food", "Flirts with Woodcutter",
+};
+
+std::int16_t iterations = 250;
+const double learning_rate = 0.2;
+const double momentum = 0.9;
+double testval = 0.8;
+std::int16_t decided = 0;
+
+} // namespace velmor

@@ -1,0 +1,35 @@
+// The built-in example and the settings of learning and recognition.
+//
+// Little Red Riding Hood meets the Wolf, Grandma and the Woodcutter; each is
+// one training pattern:
+//
+//   row k of input_pat, target_pat   pattern k: 0 Wolf, 1 Grandma,
+//                                    2 Woodcutter; input_pat row 3 holds the
+//                                    answers of the latest Recognize command
+//   column j of input_pat, 0..5      input unit j, question p[j]
+//   column c of target_pat, 0..6     output unit 9 + c, behaviour[c]
+#pragma once
+
+#include <cstdint>
+
+namespace velmor
+{
+
+inline constexpr int pattern_rows = 4;
+inline constexpr int training_patterns = 3;
+inline constexpr int recognition_row = 3;
+inline constexpr int feature_count = 6;
+inline constexpr int behaviour_count = 7;
+
+extern double input_pat[pattern_rows][feature_count];
+extern const double target_pat[training_patterns][behaviour_count];
+extern const char* const p[feature_count];
+extern const char* const behaviour[behaviour_count];
+
+extern std::int16_t iterations;    // training iterations per Learn command
+extern const double learning_rate; // 0.2
+extern const double momentum;      // 0.9
+extern double testval;             // recognition threshold, 0.8 per command
+extern std::int16_t decided;       // 1 once a behaviour has been written
+
+} // namespace velmor
