@@ -1,0 +1,66 @@
+#!/bin/sh
+# Builds the Debian package from the build folder, checks its control fields,
+# installs it with dpkg into a throw-away root, runs velmor from the PATH
+# there, checks that every file of the package is in place, and removes it
+# again, checking that no file is left behind.
+# Usage: check_package.sh BUILD_DIR VERSION
+set -u
+build=$1
+version=$2
+work=$(mktemp -d) || exit 2
+trap 'rm -rf "$work"' EXIT
+root="$work/root"
+admin="$root/var/lib/dpkg"
+
+fail() {
+    echo "$*"
+    exit 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack failed"; }
+deb="$work/out/velmor_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || { ls "$work/out"; fail "no package $deb"; }
+
+field() {
+    dpkg-deb --field "$deb" "$1"
+}
+[ "$(field Package)" = velmor ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+field Maintainer | grep -q '<.*@.*>' || fail "Maintainer: $(field Maintainer)"
+field Depends | grep -q '^libc6 (>= ' || fail "Depends: $(field Depends)"
+[ "$(field Description | wc -l)" -ge 2 ] ||
+    fail "Description has no long part: $(field Description)"
+
+# A root of our own with an empty package database; the machine's packages
+# are not in it, hence --force-depends. --path-include undoes any path
+# exclusion that the machine's dpkg configuration sets for man pages or docs.
+mkdir -p "$admin/info" "$admin/updates" && : >"$admin/status" || exit 2
+dpkg_root() {
+    dpkg --root="$root" --force-not-root --force-depends --path-include='*' \
+        "$@" >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg $*"; }
+}
+dpkg_root --install "$deb"
+
+files=$(dpkg --root="$root" --listfiles velmor) || fail "velmor not installed"
+for f in /usr/bin/velmor /usr/share/man/man1/velmor.1 \
+    /usr/share/doc/velmor/README.md; do
+    echo "$files" | grep -qx "$f" || fail "the package lacks $f"
+done
+echo "$files" | while read -r f; do
+    [ -e "$root$f" ] || fail "listed but not installed: $f"
+done || exit 1
+
+found=$(PATH="$root/usr/bin:$PATH" command -v velmor)
+[ "$found" = "$root/usr/bin/velmor" ] || fail "velmor on the PATH is $found"
+printf 'q\n' | PATH="$root/usr/bin:$PATH" velmor >"$work/out.txt" 2>&1
+status=$?
+[ $status -eq 1 ] || fail "velmor ended with status $status after q"
+sed -n 2p "$work/out.txt" |
+    grep -qx '	VELMOR -- Back Propagation Learning Rule Neural Net Simulator' ||
+    { cat "$work/out.txt"; fail "no banner"; }
+
+dpkg_root --remove velmor
+left=$(find "$root" -mindepth 1 -path "$root/var" -prune -o -print)
+[ -z "$left" ] || fail "left behind after removal: $left"
+exit 0
