@@ -2,6 +2,7 @@
 // learnt well.
 #include <cstdint>
 #include <cstdio>
+#include <unistd.h>
 
 #include "console/console.hpp"
 #include "learning/learning.hpp"
@@ -62,16 +63,28 @@ void take_count(const char* reply)
         iterations = temp;
 }
 
+// Each dot must show at once. Once the stdio buffer is flushed, one write(2)
+// of the dot is all that showing it takes; going through stdio would cost a
+// putchar and a flush, several times the dot's share of ten iterations.
+void write_dot()
+{
+    // A failed write is not reported, as for all output.
+    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, ".", 1);
+}
+
 // The last three iterations record their errors, one for each pattern.
 void train(unit_table pu)
 {
     std::fputs("\nLearning ", stdout);
-    for (std::int16_t i = 0; i < iterations; ++i) {
-        if (i % 10 == 0) {
-            std::putchar('.');
-            std::fflush(stdout);
-        }
-        bp_learn(pu, i >= iterations - 3 ? 1 : 0);
+    std::fflush(stdout);
+    // Local copies: the compiler cannot tell that the unit operations leave
+    // the global count alone, and would read it again in every iteration.
+    const std::int16_t count = iterations;
+    const int first_recorded = count - 3;
+    for (std::int16_t i = 0; i < count; ++i) {
+        if (i % 10 == 0)
+            write_dot();
+        bp_learn(pu, i >= first_recorded ? 1 : 0);
     }
     std::fputs(" Done\n\n", stdout);
 }

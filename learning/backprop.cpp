@@ -33,47 +33,61 @@ double pattern_error(std::int16_t pat_num, unit_table pu)
 }
 
 // Changes every link into unit i by its share of the unit's delta, plus the
-// momentum part of the link's previous change.
+// momentum part of the link's previous change. Every hidden and output unit
+// has in-links, so the walk starts without testing for an empty list.
 static void adjust_in_links(unit_table pu, std::int16_t i)
 {
     const double delta = pu[i]->delta;
-    for (link* l = pu[i]->inlinks; l != nullptr; l = l->next_inlink) {
+    link* l = pu[i]->inlinks;
+    do {
         const double temp1 = delta * learning_rate * pu[l->from_unit]->output;
         const double temp2 = l->data * momentum;
         l->data = temp1 + temp2;
         l->weight = l->weight + l->data;
-    }
+    } while ((l = l->next_inlink) != nullptr);
 }
 
 // All deltas come before any weight changes, so the hidden deltas see the
-// weights as they were when the iteration began.
+// weights as they were when the iteration began. The loops over the units
+// are unrolled (g++ would not do it by itself): each unit then costs just
+// its call or its list walk, not the loop's own counting and branching.
 void bp_adjust_weights(std::int16_t pat_num, unit_table pu)
 {
+#pragma GCC unroll 7
     for (std::int16_t i = first_output; i < bias_uid; ++i)
         pu[i]->unit_delta_f(pu, i, pat_num);
+#pragma GCC unroll 3
     for (std::int16_t i = first_hidden; i < first_output; ++i)
         pu[i]->unit_delta_f(pu, i, pat_num);
+#pragma GCC unroll 7
     for (std::int16_t i = first_output; i < bias_uid; ++i)
         adjust_in_links(pu, i);
+#pragma GCC unroll 3
     for (std::int16_t i = first_hidden; i < first_output; ++i)
         adjust_in_links(pu, i);
 }
 
 void delta_f_out(unit_table pu, std::int16_t uid, std::int16_t pat_num)
 {
-    const double o = pu[uid]->output;
-    const double temp1 = target_pat[pat_num][uid - first_output] - o;
+    const double* targets = target_pat[pat_num];
+    unit* u = pu[uid];
+    const double o = u->output;
+    const double temp1 = targets[uid - first_output] - o;
     const double temp2 = 1.0 - o;
-    pu[uid]->delta = o * temp1 * temp2;
+    u->delta = o * temp1 * temp2;
 }
 
+// A hidden unit feeds every output unit, so its out-list is never empty.
 void delta_f_hid(unit_table pu, std::int16_t uid, std::int16_t /*pat_num*/)
 {
-    const double o = pu[uid]->output;
+    unit* u = pu[uid];
+    const double o = u->output;
     double error_sum = 0.0;
-    for (const link* l = pu[uid]->outlinks; l != nullptr; l = l->next_outlink)
+    const link* l = u->outlinks;
+    do
         error_sum = pu[l->to_unit]->delta * l->weight + error_sum;
-    pu[uid]->delta = o * (1.0 - o) * error_sum;
+    while ((l = l->next_outlink) != nullptr);
+    u->delta = o * (1.0 - o) * error_sum;
 }
 
 } // namespace velmor

@@ -15,18 +15,23 @@ void init_input_units(unit_table pu, std::int16_t pattern)
 }
 
 // Hidden units first, so that every hidden output is final before an output
-// unit reads it.
+// unit reads it. Unrolled, like the loops of bp_adjust_weights.
 void propagate(unit_table pu)
 {
+#pragma GCC unroll 10
     for (std::int16_t id = first_hidden; id < bias_uid; ++id)
         pu[id]->unit_out_f(pu[id], pu);
 }
 
+// The in-list of a unit that carries out_f holds its bias link at least, so
+// the walk starts without testing for an empty list.
 void out_f(unit* pu_ptr, unit_table pu)
 {
     double sum = 0.0;
-    for (const link* l = pu_ptr->inlinks; l != nullptr; l = l->next_inlink)
+    const link* l = pu_ptr->inlinks;
+    do
         sum = pu[l->from_unit]->output * l->weight + sum;
+    while ((l = l->next_inlink) != nullptr);
     pu_ptr->output = 1.0 / (std::exp(-sum) + 1.0);
 }
 

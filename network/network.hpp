@@ -65,8 +65,9 @@ struct link {
 // The process's unit table, filled by create_processing_units.
 extern unit* pu[unit_count];
 
-// Zero-filled storage for the records: calloc, unless a test makes the
-// allocation fail through this seam.
+// Zero-filled storage for one record at a time: a static block sized for
+// the network, then calloc; a test makes the allocation fail through this
+// seam.
 using zero_allocator = void* (*)(std::size_t count, std::size_t size);
 extern zero_allocator allocate_zeroed;
 

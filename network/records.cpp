@@ -1,4 +1,5 @@
 // The two record constructors and the storage they draw from.
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,7 +10,32 @@ namespace velmor
 
 unit* pu[unit_count];
 
-zero_allocator allocate_zeroed = std::calloc;
+namespace
+{
+
+// The 17 units and 49 links of the network fit in one block of static,
+// hence zero-filled, storage: start-up asks the heap for nothing, and the
+// records the passes walk lie side by side. Records beyond the block (a
+// test builds many networks in one process) come from calloc.
+constexpr std::size_t record_alignment = alignof(std::max_align_t);
+alignas(record_alignment) unsigned char record_block[unit_count * sizeof(unit) +
+                                                     link_count * sizeof(link)];
+std::size_t record_block_used = 0;
+
+void* block_or_calloc(std::size_t count, std::size_t size)
+{
+    const std::size_t bytes = (count * size + record_alignment - 1) /
+                              record_alignment * record_alignment;
+    if (bytes > sizeof record_block - record_block_used)
+        return std::calloc(count, size);
+    void* record = record_block + record_block_used;
+    record_block_used += bytes;
+    return record;
+}
+
+} // namespace
+
+zero_allocator allocate_zeroed = block_or_calloc;
 
 // The only failure the network model detects; a partly built network is
 // abandoned, and exit() still writes out the banner already buffered.
