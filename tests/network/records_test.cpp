@@ -1,4 +1,5 @@
 // The record constructors: list heads, front insertion, allocation failure.
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "network/network.hpp"
@@ -12,6 +13,13 @@ void dummy_out(unit*, unit_table)
 {
 }
 
+// The program keeps its records for life; a test gives back those it made,
+// so that the leak checker of the sanitizer build sees only real leaks.
+template <typename... Records> void release(Records*... records)
+{
+    (std::free(records), ...);
+}
+
 TEST(CreateUnit, StoresItsArgumentsWithEmptyLists)
 {
     unit* u = create_unit(12, "output", 0.25, dummy_out, -0.5, nullptr);
@@ -23,6 +31,7 @@ TEST(CreateUnit, StoresItsArgumentsWithEmptyLists)
     EXPECT_EQ(u->unit_delta_f, nullptr);
     EXPECT_EQ(u->inlinks, nullptr);
     EXPECT_EQ(u->outlinks, nullptr);
+    release(u);
 }
 
 TEST(CreateLink, StoresItsArgumentsAndLinksNothingItself)
@@ -40,6 +49,7 @@ TEST(CreateLink, StoresItsArgumentsAndLinksNothingItself)
     // The old heads are untouched: linking in is the caller's step.
     EXPECT_EQ(head_in->next_inlink, nullptr);
     EXPECT_EQ(head_out->next_outlink, nullptr);
+    release(head_in, head_out, l);
 }
 
 // The caller's step of storing each new link as both heads puts it in front.
@@ -63,9 +73,11 @@ TEST(CreateLink, StoredLinksStandInReverseCreationOrder)
     EXPECT_EQ(first->next_inlink, nullptr);
 
     // A link whose result is not stored changes no list.
-    create_link(to->inlinks, 9, from->outlinks, 6, nullptr, 0.3, 0.0);
+    link* dropped =
+        create_link(to->inlinks, 9, from->outlinks, 6, nullptr, 0.3, 0.0);
     EXPECT_EQ(to->inlinks, second);
     EXPECT_EQ(from->outlinks, second);
+    release(from, to, first, second, dropped);
 }
 
 void* no_storage(std::size_t, std::size_t)

@@ -1,0 +1,13 @@
+# AddressSanitizer and UndefinedBehaviorSanitizer for every target when
+# VELMOR_SANITIZE is on; any report ends the process with a failure, so a
+# test that provokes one fails.
+option(VELMOR_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+
+add_library(velmor_sanitizers INTERFACE)
+if(VELMOR_SANITIZE)
+    target_compile_options(velmor_sanitizers INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
+    target_link_options(velmor_sanitizers INTERFACE
+        -fsanitize=address,undefined)
+endif()
