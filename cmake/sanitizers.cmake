@@ -11,3 +11,11 @@ if(VELMOR_SANITIZE)
     target_link_options(velmor_sanitizers INTERFACE
         -fsanitize=address,undefined)
 endif()
+
+# Coverage feedback for the fuzz target (clang++ only): every target is
+# instrumented, the fuzz target alone links the libFuzzer driver.
+option(VELMOR_FUZZ "Build the dialogue fuzz target (clang++)" OFF)
+if(VELMOR_FUZZ)
+    target_compile_options(velmor_sanitizers INTERFACE
+        -fsanitize=fuzzer-no-link)
+endif()
