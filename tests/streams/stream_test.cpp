@@ -4,14 +4,15 @@
 // it waits for input instead of spinning.
 #include <chrono>
 #include <fcntl.h>
-#include <functional>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "velmor_process.hpp"
+
+namespace velmor_test
+{
 namespace
 {
 
@@ -21,64 +22,6 @@ const std::string banner_and_prompt =
     "\n\tVELMOR -- Back Propagation Learning Rule Neural Net Simulator\n"
     "\t\t for the tabula rasa Little Red Riding Hood example.\n\n"
     "\nEnter Command (Learn, Recognize, Quit) => ";
-
-struct finished_run {
-    std::string output; // standard output, when the test reads it
-    std::string errors; // standard error
-    int status;         // exit status, or 128 + signal
-    double cpu_seconds; // user and system time of the process
-};
-
-std::string read_all(int fd)
-{
-    std::string text;
-    char bytes[4096];
-    ssize_t n;
-    while ((n = read(fd, bytes, sizeof bytes)) > 0)
-        text.append(bytes, static_cast<std::size_t>(n));
-    close(fd);
-    return text;
-}
-
-// Starts velmor with `set_streams` applied to its standard input and output
-// in the child; standard error comes back through a pipe, and so does
-// standard output unless `set_streams` replaced it.
-finished_run run_velmor(const std::function<void()>& set_streams,
-                        const std::function<void()>& while_running = {})
-{
-    int out[2];
-    int err[2];
-    if (pipe(out) != 0 || pipe(err) != 0)
-        throw std::runtime_error("pipe failed");
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        for (int fd : {out[0], out[1], err[0], err[1]})
-            close(fd);
-        set_streams();
-        execl(VELMOR_EXECUTABLE, VELMOR_EXECUTABLE,
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    if (while_running)
-        while_running();
-    finished_run run{};
-    run.output = read_all(out[0]);
-    run.errors = read_all(err[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    run.status =
-        WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.cpu_seconds =
-        static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) /
-            1e6;
-    return run;
-}
 
 void open_as(const char* path, int flags, int target)
 {
@@ -176,3 +119,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+} // namespace velmor_test

@@ -1,5 +1,7 @@
 #include "terminal_session.hpp"
 
+#include "velmor_process.hpp"
+
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
@@ -16,12 +18,6 @@ namespace
 {
 
 using clock = std::chrono::steady_clock;
-
-[[noreturn]] void run_velmor()
-{
-    execl(VELMOR_EXECUTABLE, VELMOR_EXECUTABLE, static_cast<char*>(nullptr));
-    _exit(127);
-}
 
 // Canonical input with the usual control characters, but no echo and no
 // newline translation on output.
@@ -59,7 +55,7 @@ terminal_session::terminal_session()
     if (child < 0)
         throw std::runtime_error("forkpty failed");
     if (child == 0)
-        run_velmor();
+        exec_velmor();
 }
 
 terminal_session::~terminal_session()
@@ -148,36 +144,26 @@ int terminal_session::exit_status(std::chrono::milliseconds timeout)
 
 piped_run run_through_pipe(std::string_view input)
 {
-    int to_child[2];
-    int from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0)
+    int in[2];
+    if (pipe(in) != 0)
         throw std::runtime_error("pipe failed");
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(to_child[0], STDIN_FILENO);
-        dup2(from_child[1], STDOUT_FILENO);
-        dup2(from_child[1], STDERR_FILENO);
-        for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
-            close(fd);
-        run_velmor();
-    }
-    close(to_child[0]);
-    close(from_child[1]);
-    // The input fits in the pipe, so writing it all first cannot block.
-    if (write(to_child[1], input.data(), input.size()) !=
-        static_cast<ssize_t>(input.size()))
-        throw std::runtime_error("cannot write the input");
-    close(to_child[1]);
-    piped_run run{{}, -1};
-    char bytes[4096];
-    ssize_t n;
-    while ((n = read(from_child[0], bytes, sizeof bytes)) > 0)
-        run.output.append(bytes, static_cast<std::size_t>(n));
-    close(from_child[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const finished_run run = run_velmor(
+        [&] {
+            dup2(in[0], STDIN_FILENO);
+            dup2(STDOUT_FILENO, STDERR_FILENO);
+            close(in[0]);
+            close(in[1]);
+        },
+        [&] {
+            close(in[0]);
+            // The input fits in the pipe, so writing it all first cannot
+            // block.
+            if (write(in[1], input.data(), input.size()) !=
+                static_cast<ssize_t>(input.size()))
+                throw std::runtime_error("cannot write the input");
+            close(in[1]);
+        });
+    return {run.output, run.status};
 }
 
 } // namespace velmor_test
