@@ -1,0 +1,156 @@
+// The dialogue at a real terminal: what differs from a pipe is the discard of
+// buffered input before each reply, one line per read, unbuffered output and
+// end of input typed as Ctrl-D.
+#include <csignal>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <sys/wait.h>
+#include <utility>
+#include <vector>
+
+#include "terminal_session.hpp"
+
+namespace velmor_test
+{
+namespace
+{
+
+const std::string banner =
+    "\n\tVELMOR -- Back Propagation Learning Rule Neural Net Simulator\n"
+    "\t\t for the tabula rasa Little Red Riding Hood example.\n\n";
+const std::string command_prompt =
+    "\nEnter Command (Learn, Recognize, Quit) => ";
+const std::string learn_heading = "\n\tLEARN MODE\n\n";
+const std::string end_of_input = "\x04"; // Ctrl-D on an empty line
+
+std::string count_prompt(int count)
+{
+    return "Enter # iterations (default is " + std::to_string(count) + " )  ";
+}
+
+// The program has ended by itself with status 1 and wrote nothing more.
+void expect_ended_quietly(terminal_session& velmor)
+{
+    EXPECT_EQ(velmor.rest(), "");
+    EXPECT_EQ(velmor.exit_status(), 1);
+}
+
+TEST(terminal, prompt_shows_while_the_program_waits)
+{
+    terminal_session velmor;
+    EXPECT_EQ(velmor.through(command_prompt), banner + command_prompt);
+    // No newline follows the prompt and the program is still waiting.
+    EXPECT_EQ(velmor.exit_status(100ms), -1);
+    velmor.type(end_of_input);
+    expect_ended_quietly(velmor);
+}
+
+// Bytes 1 to 511 are an invalid command, byte 512 an l, byte 513 a q.
+std::string line_of_601_bytes()
+{
+    std::string line = "x" + std::string(510, 'a') + "lq";
+    line += std::string(601 - 1 - line.size(), 'a') + "\n";
+    return line;
+}
+
+TEST(terminal, long_line_loses_its_512th_byte)
+{
+    const std::string line = line_of_601_bytes();
+    ASSERT_EQ(line.size(), 601U);
+    terminal_session velmor;
+    ASSERT_NE(velmor.through(command_prompt), "");
+    velmor.type(line);
+    // The read took 512 bytes; the reply kept 511, the next prompt threw the
+    // l away, and the terminal still held the rest, which begins with q.
+    EXPECT_EQ(velmor.through(command_prompt),
+              "Invalid Command\n" + command_prompt);
+    expect_ended_quietly(velmor);
+}
+
+TEST(terminal, long_line_through_a_pipe_keeps_its_512th_byte)
+{
+    const piped_run run = run_through_pipe(line_of_601_bytes());
+    EXPECT_EQ(run.output, banner + command_prompt + "Invalid Command\n" +
+                              command_prompt + learn_heading +
+                              count_prompt(250));
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST(terminal, line_typed_ahead_answers_the_next_prompt)
+{
+    terminal_session velmor;
+    ASSERT_NE(velmor.through(command_prompt), "");
+    velmor.type("l\n5\n");
+    EXPECT_EQ(velmor.through(" Done\n\n"),
+              learn_heading + count_prompt(250) + "\nLearning . Done\n\n");
+    ASSERT_NE(velmor.through(command_prompt), "");
+    velmor.type("l\n");
+    EXPECT_EQ(velmor.through("  "), learn_heading + count_prompt(5));
+    velmor.type(end_of_input);
+    expect_ended_quietly(velmor);
+}
+
+TEST(terminal, progress_dots_show_while_training_goes_on)
+{
+    constexpr int count = 32767;
+    terminal_session velmor;
+    ASSERT_NE(velmor.through(command_prompt), "");
+    velmor.type("l\n");
+    ASSERT_NE(velmor.through(count_prompt(250)), "");
+    velmor.type(std::to_string(count) + "\n");
+    ASSERT_EQ(velmor.through("."), "\nLearning .");
+    // Halted as soon as the first dot has arrived, the program is still
+    // training: what reaches the terminal after it is dots, and no verdict.
+    ASSERT_EQ(kill(velmor.pid(), SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(velmor.pid(), &status, WUNTRACED), velmor.pid());
+    const std::string so_far = velmor.rest(200ms);
+    EXPECT_EQ(so_far.find_first_not_of('.'), std::string::npos) << so_far;
+    ASSERT_EQ(kill(velmor.pid(), SIGCONT), 0);
+    EXPECT_NE(velmor.through(" Done\n\n"), "");
+    ASSERT_NE(velmor.through(command_prompt), "");
+    velmor.type(end_of_input);
+    expect_ended_quietly(velmor);
+}
+
+// Keystrokes that lead to a prompt, each typed once the prompt before it has
+// appeared, and the text that the last one brings.
+struct waiting_prompt {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> steps;
+};
+
+void PrintTo(const waiting_prompt& prompt, std::ostream* out)
+{
+    *out << prompt.name;
+}
+
+class end_of_input_at : public ::testing::TestWithParam<waiting_prompt>
+{
+};
+
+TEST_P(end_of_input_at, ends_at_once_with_status_1)
+{
+    terminal_session velmor;
+    ASSERT_NE(velmor.through(command_prompt), "");
+    for (const auto& [keys, prompt] : GetParam().steps) {
+        velmor.type(keys);
+        ASSERT_NE(velmor.through(prompt), "") << "no " << prompt;
+    }
+    velmor.type(end_of_input);
+    expect_ended_quietly(velmor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    terminal, end_of_input_at,
+    ::testing::Values(waiting_prompt{"command_prompt", {}},
+                      waiting_prompt{"count_prompt",
+                                     {{"l\n", count_prompt(250)}}},
+                      waiting_prompt{"question",
+                                     {{"r\n", "Big Ears?\t(y/n) "},
+                                      {"y\n", "Big Eyes?\t(y/n) "}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace velmor_test

@@ -1,0 +1,71 @@
+#include "velmor_process.hpp"
+
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velmor_test
+{
+
+namespace
+{
+
+std::string read_all(int fd)
+{
+    std::string text;
+    char bytes[4096];
+    ssize_t n;
+    while ((n = read(fd, bytes, sizeof bytes)) > 0)
+        text.append(bytes, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+}
+
+double seconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) +
+           static_cast<double>(time.tv_usec) / 1e6;
+}
+
+} // namespace
+
+void exec_velmor()
+{
+    execl(VELMOR_EXECUTABLE, VELMOR_EXECUTABLE, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+finished_run run_velmor(const std::function<void()>& set_streams,
+                        const std::function<void()>& while_running)
+{
+    int out[2];
+    int err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            close(fd);
+        set_streams();
+        exec_velmor();
+    }
+    close(out[1]);
+    close(err[1]);
+    if (while_running)
+        while_running();
+    finished_run run{};
+    run.output = read_all(out[0]);
+    run.errors = read_all(err[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    run.status =
+        WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return run;
+}
+
+} // namespace velmor_test
