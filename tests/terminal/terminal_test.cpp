@@ -91,27 +91,45 @@ TEST(terminal, line_typed_ahead_answers_the_next_prompt)
     expect_ended_quietly(velmor);
 }
 
-TEST(terminal, progress_dots_show_while_training_goes_on)
+// Starts a long Learn command and halts the program as soon as its first dot
+// has arrived. True when what had reached the terminal by then is dots and
+// no verdict: the dots came while training went on.
+bool halted_among_the_dots()
 {
-    constexpr int count = 32767;
     terminal_session velmor;
-    ASSERT_NE(velmor.through(command_prompt), "");
+    if (velmor.through(command_prompt).empty())
+        return false;
     velmor.type("l\n");
-    ASSERT_NE(velmor.through(count_prompt(250)), "");
-    velmor.type(std::to_string(count) + "\n");
-    ASSERT_EQ(velmor.through("."), "\nLearning .");
-    // Halted as soon as the first dot has arrived, the program is still
-    // training: what reaches the terminal after it is dots, and no verdict.
-    ASSERT_EQ(kill(velmor.pid(), SIGSTOP), 0);
+    if (velmor.through(count_prompt(250)).empty())
+        return false;
+    velmor.type("32767\n");
+    EXPECT_EQ(velmor.through("."), "\nLearning .");
+    if (kill(velmor.pid(), SIGSTOP) != 0)
+        return false;
     int status = 0;
-    ASSERT_EQ(waitpid(velmor.pid(), &status, WUNTRACED), velmor.pid());
+    waitpid(velmor.pid(), &status, WUNTRACED);
     const std::string so_far = velmor.rest(200ms);
-    EXPECT_EQ(so_far.find_first_not_of('.'), std::string::npos) << so_far;
-    ASSERT_EQ(kill(velmor.pid(), SIGCONT), 0);
-    EXPECT_NE(velmor.through(" Done\n\n"), "");
-    ASSERT_NE(velmor.through(command_prompt), "");
+    kill(velmor.pid(), SIGCONT);
+    // Had the program got ahead of the halt, the prompt came already.
+    std::string to_prompt = so_far;
+    if (to_prompt.find(command_prompt) == std::string::npos)
+        to_prompt += velmor.through(command_prompt);
+    EXPECT_NE(to_prompt.find(" Done\n\n"), std::string::npos);
     velmor.type(end_of_input);
     expect_ended_quietly(velmor);
+    return so_far.find_first_not_of('.') == std::string::npos;
+}
+
+// Training all 32767 iterations takes only milliseconds, so on a busy machine
+// the program may finish before the test halts it; a few tries tell that
+// apart from dots held back until the end, which fails every try.
+TEST(terminal, progress_dots_show_while_training_goes_on)
+{
+    constexpr int tries = 5;
+    bool shown = false;
+    for (int attempt = 0; attempt < tries && !shown; ++attempt)
+        shown = halted_among_the_dots();
+    EXPECT_TRUE(shown) << "every try saw the verdict with the first dots";
 }
 
 // Keystrokes that lead to a prompt, each typed once the prompt before it has
