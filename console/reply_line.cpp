@@ -13,10 +13,13 @@ namespace velmor
 namespace
 {
 
+// One read(2) takes at most this much; a terminal delivers at most a line.
+constexpr std::size_t input_capacity = 512;
+
 enum class input_state { open, ended, failed };
 
 struct input_buffer {
-    char bytes[reply_capacity]; // what the last read(2) delivered
+    char bytes[input_capacity]; // what the last read(2) delivered
     std::size_t next;           // first byte not yet consumed
     std::size_t end;            // one past the last byte delivered
     int fd;                     // where replies come from
@@ -38,8 +41,12 @@ bool refill()
         in.end = static_cast<std::size_t>(n);
         return true;
     }
-    in.read_errno = errno;
-    in.state = n == 0 ? input_state::ended : input_state::failed;
+    if (n == 0) {
+        in.state = input_state::ended;
+    } else {
+        in.state = input_state::failed;
+        in.read_errno = errno;
+    }
     return false;
 }
 

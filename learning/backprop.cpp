@@ -18,7 +18,8 @@ void bp_learn(unit_table pu, std::int16_t save_error)
     if (save_error != 0)
         pattern_err[pattern] = pattern_error(pattern, pu);
     bp_adjust_weights(pattern, pu);
-    pattern = static_cast<std::int16_t>(pattern < 2 ? pattern + 1 : 0);
+    pattern = static_cast<std::int16_t>(
+        pattern < training_patterns - 1 ? pattern + 1 : 0);
 }
 
 double pattern_error(std::int16_t pat_num, unit_table pu)

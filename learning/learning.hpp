@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "network/network.hpp"
+#include "scenario/scenario.hpp"
 
 namespace velmor
 {
@@ -21,7 +22,7 @@ void out_f(unit* pu_ptr, unit_table pu);
 // Training cycle position (0 Wolf, 1 Grandma, 2 Woodcutter) of the next
 // iteration, and the last recorded error of each pattern.
 extern std::int16_t pattern;
-extern double pattern_err[3];
+extern double pattern_err[training_patterns];
 
 // One training iteration on pattern `pattern`; records its error first when
 // save_error is nonzero, then moves the cycle on.

@@ -1,9 +1,7 @@
-// The Learn mode's progress dots leave the program while training goes on:
-// each is out before the iteration it stands for runs. The hidden unit 6
-// computes its output once in every iteration, so a spy in its output
-// operation sees how many dots have left standard output at each one.
+// The Learn mode in-process: when the progress dots leave the program, and
+// which recorded errors the report names.
 #include <algorithm>
-#include <fcntl.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -12,73 +10,85 @@
 
 #include "console/console.hpp"
 #include "fresh_network.hpp"
+#include "stdout_capture.hpp"
 
 namespace velmor
 {
 namespace
 {
 
-int output_reader = -1;
-std::string written;
+std::optional<stdout_capture> capture;
 std::vector<std::size_t> dots_out_at_iteration;
 
+// Hidden unit 6 computes its output once in every iteration: the spy notes
+// how many dots have reached standard output by then.
 void spying_out_f(unit* pu_ptr, unit_table pu)
 {
-    char chunk[4096];
-    ssize_t n;
-    while ((n = read(output_reader, chunk, sizeof chunk)) > 0)
-        written.append(chunk, static_cast<std::size_t>(n));
+    const std::string& written = capture->drain();
     dots_out_at_iteration.push_back(static_cast<std::size_t>(
         std::count(written.begin(), written.end(), '.')));
     out_f(pu_ptr, pu);
 }
 
-// Standard output into a pipe that the spy drains; the count reply from
-// another pipe.
-class LearnModeOutput : public testing::Test
+// The dots must show while training goes on: each is out before the
+// iteration it stands for runs, not held in a buffer until the report.
+TEST(LearnMode, EachDotIsOutBeforeItsIterationRuns)
 {
-  protected:
-    void SetUp() override
-    {
-        build_fresh_network();
-        pu[6]->unit_out_f = spying_out_f;
-        int out[2];
-        int in[2];
-        ASSERT_EQ(pipe(out), 0);
-        ASSERT_EQ(pipe(in), 0);
-        ASSERT_EQ(write(in[1], "25\n", 3), 3);
-        close(in[1]);
-        std::fflush(stdout);
-        saved_stdout = dup(STDOUT_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        close(out[1]);
-        output_reader = out[0];
-        fcntl(output_reader, F_SETFL, O_NONBLOCK);
-        input = in[0];
-        open_console(input);
-    }
+    build_fresh_network();
+    pu[6]->unit_out_f = spying_out_f;
+    dots_out_at_iteration.clear();
+    const int input = replies_from("25\n");
+    open_console(input);
+    capture.emplace();
+    const bool answered = learn(pu);
+    const std::string text = capture->finish();
+    capture.reset();
+    close(input);
 
-    void TearDown() override
-    {
-        std::fflush(stdout);
-        dup2(saved_stdout, STDOUT_FILENO);
-        close(saved_stdout);
-        close(output_reader);
-        close(input);
-    }
-
-    int saved_stdout = -1;
-    int input = -1;
-};
-
-TEST_F(LearnModeOutput, EachDotIsOutBeforeItsIterationRuns)
-{
-    ASSERT_TRUE(learn(pu));
+    ASSERT_TRUE(answered);
     ASSERT_EQ(dots_out_at_iteration.size(), 25U);
     for (std::size_t i = 0; i < dots_out_at_iteration.size(); ++i)
         EXPECT_EQ(dots_out_at_iteration[i], i / 10 + 1) << "iteration " << i;
-    EXPECT_EQ(written.substr(0, written.find('.')),
+    EXPECT_EQ(text.substr(0, text.find('.')),
               "Enter # iterations (default is 250 )  \nLearning ");
+}
+
+// A negative count runs no iteration, so the report judges the errors as
+// they stand: only those strictly greater than 0.01 are named.
+TEST(LearnMode, ReportNamesOnlyErrorsAboveTheThreshold)
+{
+    struct report_case {
+        double wolf, grandma, woodcutter;
+        const char* expected;
+    };
+    const report_case cases[] = {
+        {0.01, 0.0, 0.0, "I feel pretty smart, now.\n"},
+        {0.0, 0.010000000000000002, 0.01,
+         "Error for Grandma pattern = \t0.010000\n"
+         "I don't know Grandma very well.\n"
+         "Perhaps, Little Red Riding Hood should do more learning.\n\n"},
+        {1.5, 0.0, 0.25,
+         "Error for Wolf pattern = \t1.500000\n"
+         "I don't know the Wolf very well.\n"
+         "Error for Woodcutter pattern = \t0.250000\n"
+         "I don't know Mr. Woodcutter very well.\n"
+         "Perhaps, Little Red Riding Hood should do more learning.\n\n"},
+    };
+    build_fresh_network();
+    for (const report_case& c : cases) {
+        pattern_err[0] = c.wolf;
+        pattern_err[1] = c.grandma;
+        pattern_err[2] = c.woodcutter;
+        const int input = replies_from("-1\n");
+        open_console(input);
+        stdout_capture output;
+        learn(pu);
+        const std::string text = output.finish();
+        close(input);
+        const std::string heading = "\nLearning  Done\n\n";
+        ASSERT_NE(text.find(heading), std::string::npos) << text;
+        EXPECT_EQ(text.substr(text.find(heading) + heading.size()), c.expected);
+    }
 }
 
 } // namespace
