@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One training iteration and one forward pass on the network as built.
 #include <benchmark/benchmark.h>
 

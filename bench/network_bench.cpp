@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction of the network: the 17 units and the 49 links with their
 // initial weights, as at start-up.
 #include <benchmark/benchmark.h>

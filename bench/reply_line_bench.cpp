@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading one reply through the Reply line from input held in memory.
 #include <benchmark/benchmark.h>
 

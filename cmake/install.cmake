@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Where `cmake --install` and the package put the program, its manual page
 # and its README. The manual page carries the project version.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Code generation for the simulator's own targets (not the tests): choices
 # that make a session cheaper without touching one bit of its arithmetic.
 add_library(velmor_lean INTERFACE)

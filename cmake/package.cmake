@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package, made by `cpack -G DEB` in the build folder. Name and
 # version come from the project; the run-time dependencies are those that
 # dpkg-shlibdeps finds in the installed executable.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # AddressSanitizer and UndefinedBehaviorSanitizer for every target when
 # VELMOR_SANITIZE is on; any report ends the process with a failure, so a
 # test that provokes one fails.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Warnings for every target; errors too where VELMOR_WARNINGS_AS_ERRORS is on.
 option(VELMOR_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 

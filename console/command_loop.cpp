@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The banner and the command cycle.
 #include <cstdio>
 

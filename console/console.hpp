@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console dialogue: the banner, the command cycle, the Reply line behind
 // every prompt, and the Learn and Recognize modes.
 //

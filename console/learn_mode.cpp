@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Learn mode: ask for the iteration count, train, report what is not yet
 // learnt well.
 #include <cstdint>

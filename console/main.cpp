@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velmor: builds the network, then runs the dialogue until Quit or the end
 // of standard input. Command-line arguments are ignored.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Recognize mode: ask the six questions, run the answers through the
 // network, print the behaviours above the threshold.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Reply line and the input buffer it owns.
 #include <cerrno>
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One back-propagation iteration: forward pass, optional error record, all
 // deltas, then every weight change with its momentum part.
 #include "learning/learning.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forward pass: load a pattern row, then compute every hidden and output
 // activation as the logistic function of its net input.
 #include <cmath>

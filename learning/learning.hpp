@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The learning engine: the forward pass and one back-propagation iteration
 // (the generalized delta rule with momentum) on the network of network.hpp.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction of the fixed network and the generator of its initial weights.
 #include "learning/learning.hpp"
 #include "network/network.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The network model: unit and link records, their constructors, the unit
 // table and the construction of the fixed network with its initial weights.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two record constructors and the storage they draw from.
 #include <cstddef>
 #include <cstdio>

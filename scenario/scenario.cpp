@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values of the built-in example and the default settings.
 #include "scenario/scenario.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in example and the settings of learning and recognition.
 //
 // Little Red Riding Hood meets the Wolf, Grandma and the Woodcutter; each is

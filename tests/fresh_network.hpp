@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A network as the program has it right after start-up, whatever earlier
 // tests in the same process did to the globals.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "velmor_process.hpp"
 
 #include <stdexcept>

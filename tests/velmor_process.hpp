@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real velmor executable started as a child process, for the tests that
 // need its standard streams to be something in particular.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Learn mode in-process: when the progress dots leave the program, and
 // which recorded errors the report names.
 #include <algorithm>

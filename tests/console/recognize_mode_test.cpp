@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The behaviours that the Recognize mode prints for given outputs: the
 // threshold starts at 0.8 and is lowered by repeated subtraction of 0.01,
 // one "?" for each step, until an output lies strictly above it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output of the test process sent into a pipe for a while, so that
 // a test can read what the dialogue wrote and then assert with the usual
 // output back in place.

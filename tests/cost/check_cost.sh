@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs each session of the budget file through the real executable and fails
 # when its instruction count (callgrind) or its peak resident memory
 # (/usr/bin/time -v) goes over the budget. Prints every figure it measured.

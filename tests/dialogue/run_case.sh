@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs velmor on one dialogue case and compares what it writes, byte for byte:
 #   NAME.in      standard input
 #   NAME.out     expected standard output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target over the input side of the dialogue: each fuzz input is
 // written into a pipe that becomes the console's input, and the command cycle
 // runs on it until Quit or end of input, through the real Reply line, count

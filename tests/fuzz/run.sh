@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs the dialogue fuzzer for SECONDS (60 when not given), starting from the
 # seed corpus of real dialogues. Inputs that reach new code are kept in
 # build/fuzz/corpus, and a crashing input in build/fuzz/, outside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Training iterations from the network as built at start-up.
 #include <vector>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every figure of a training run depends on the order of each sum and on
 // where each intermediate value is rounded to a double. This recomputes
 // iterations on plain arrays, with each formula written out in that order,

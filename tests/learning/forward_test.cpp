@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forward pass on the network as built at start-up.
 #include <gtest/gtest.h>
 

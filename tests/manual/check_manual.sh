@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Renders the manual page with every groff warning on and fails on any
 # warning, on a missing section, or when the page does not carry the version.
 # Usage: check_manual.sh PAGE VERSION

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs velmor under valgrind's memcheck twice: on a session that quits at
 # once and on a long one (Learn and Recognize commands, invalid commands,
 # counts out of range, lines of thousands of bytes). Memcheck must find no

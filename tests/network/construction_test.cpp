@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generator, the initial weights and the shape of the built network.
 #include <cstdint>
 #include <cstdlib>

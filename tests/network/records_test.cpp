@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record constructors: list heads, front insertion, allocation failure.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from the build folder, checks its control fields,
 # installs it with dpkg into a throw-away root, runs velmor from the PATH
 # there, checks that every file of the package is in place, and removes it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velmor with standard input closed or a directory, and with standard output
 // a full device or a pipe whose reader has gone. Each run must end with
 // status 1; the CPU time that the kernel accounts to the process shows that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal_session.hpp"
 
 #include "velmor_process.hpp"

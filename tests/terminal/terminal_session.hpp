@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velmor started under a pseudo-terminal: its standard input, output and
 // error are the slave side; the test types on the master side and reads what
 // the program writes there. Echo and output post-processing are off, so the

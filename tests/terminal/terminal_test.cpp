@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialogue at a real terminal: what differs from a pipe is the discard of
 // buffered input before each reply, one line per read, unbuffered output and
 // end of input typed as Ctrl-D.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Fails when a C++ source under ROOT (build folders aside) differs from what
 # clang-format makes of it with the .clang-format of ROOT, or when there is
 # no source at all.

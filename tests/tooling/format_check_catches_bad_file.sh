@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The format check must fail, naming the file, on one badly formatted source
 # beside well formatted ones.
 # Usage: format_check_catches_bad_file.sh ROOT CLANG_FORMAT
