@@ -13,12 +13,6 @@ function(velmor_gzip input output)
                     OUTPUT_FILE ${output} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
-# The manual page carries the project version and the release date.
-set(VELMOR_MANUAL ${PROJECT_BINARY_DIR}/velmor.1)
-configure_file(${PROJECT_SOURCE_DIR}/man/velmor.1.in ${VELMOR_MANUAL} @ONLY)
-velmor_gzip(${VELMOR_MANUAL} ${VELMOR_MANUAL}.gz)
-velmor_gzip(${VELMOR_DEBIAN_CHANGELOG} ${PROJECT_BINARY_DIR}/changelog.gz)
-
 # The copyright holder and the terms come from LICENSE; in the copyright file
 # the terms are a field's continuation lines, a blank line written " .".
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE velmor_licence)
@@ -31,6 +25,13 @@ string(REPLACE "\n\n" "\n.\n" velmor_terms "${velmor_terms}")
 string(REPLACE "\n" "\n " VELMOR_LICENCE_TERMS " ${velmor_terms}")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in
                ${PROJECT_BINARY_DIR}/copyright @ONLY)
+
+# The manual page carries the project version, the release date and the
+# copyright line.
+set(VELMOR_MANUAL ${PROJECT_BINARY_DIR}/velmor.1)
+configure_file(${PROJECT_SOURCE_DIR}/man/velmor.1.in ${VELMOR_MANUAL} @ONLY)
+velmor_gzip(${VELMOR_MANUAL} ${VELMOR_MANUAL}.gz)
+velmor_gzip(${VELMOR_DEBIAN_CHANGELOG} ${PROJECT_BINARY_DIR}/changelog.gz)
 
 # Folders that installing creates are rwxr-xr-x whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
