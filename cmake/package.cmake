@@ -4,6 +4,7 @@
 # (`cpack -G TGZ`, velmor-VERSION-SYSTEM-PROCESSOR.tar.gz). Name and version
 # come from the project; the Debian run-time dependencies are those that
 # dpkg-shlibdeps finds in the installed executable.
+# git tells cpack the time of the last commit (cpack_project_config.cmake.in).
 find_package(Git QUIET)
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})

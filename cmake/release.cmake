@@ -67,13 +67,13 @@ function(velmor_debian_entry heading body out_entry)
     set(${out_entry} "${entry}" PARENT_SCOPE)
 endfunction()
 
+# The entries in turn: velmor_rest begins at the heading of the next one,
+# whose body runs to the heading after it, or to the end.
 set(velmor_debian_changelog "")
-set(velmor_rest "${velmor_changelog_text}")
-string(REGEX MATCH "${velmor_entry_heading}.*" velmor_rest "${velmor_rest}")
+string(REGEX MATCH "${velmor_entry_heading}.*" velmor_rest "${velmor_changelog_text}")
 foreach(velmor_heading IN LISTS velmor_headings)
     string(LENGTH "${velmor_heading}" velmor_heading_length)
     string(SUBSTRING "${velmor_rest}" ${velmor_heading_length} -1 velmor_rest)
-    # The body runs to the next heading, or to the end.
     string(FIND "${velmor_rest}" "\n## " velmor_body_end)
     string(SUBSTRING "${velmor_rest}" 0 ${velmor_body_end} velmor_body)
     if(velmor_body_end GREATER_EQUAL 0)
