@@ -1,12 +1,62 @@
 # SPDX-License-Identifier: MIT
-# Where `cmake --install` and the package put the program, its manual page
-# and its README. The manual page carries the project version.
+# What `cmake --install`, the Debian package and the portable archive put in
+# place: the program, its manual page, and the documentation (README, LICENSE,
+# the copyright in Debian's machine-readable format, the changelog). The
+# manual page and the changelog are compressed as Debian wants them, with
+# gzip -9n: no name or time stamp in the header, so the bytes depend on the
+# text alone.
 include(GNUInstallDirs)
+find_program(VELMOR_GZIP gzip REQUIRED)
 
+function(velmor_gzip input output)
+    execute_process(COMMAND ${VELMOR_GZIP} -9nc INPUT_FILE ${input}
+                    OUTPUT_FILE ${output} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+# The copyright holder and the terms come from LICENSE; in the copyright file
+# the terms are a field's continuation lines, a blank line written " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE velmor_licence)
+if(NOT velmor_licence MATCHES "^MIT License\n\nCopyright \\(c\\) ([^\n]+)\n\n(.*)$")
+    message(FATAL_ERROR "LICENSE is not the MIT licence with one copyright line")
+endif()
+set(VELMOR_COPYRIGHT_HOLDER "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" velmor_terms)
+string(REPLACE "\n\n" "\n.\n" velmor_terms "${velmor_terms}")
+string(REPLACE "\n" "\n " VELMOR_LICENCE_TERMS " ${velmor_terms}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in
+               ${PROJECT_BINARY_DIR}/copyright @ONLY)
+
+# The manual page carries the project version, the release date and the
+# copyright line.
 set(VELMOR_MANUAL ${PROJECT_BINARY_DIR}/velmor.1)
 configure_file(${PROJECT_SOURCE_DIR}/man/velmor.1.in ${VELMOR_MANUAL} @ONLY)
+velmor_gzip(${VELMOR_MANUAL} ${VELMOR_MANUAL}.gz)
+velmor_gzip(${VELMOR_DEBIAN_CHANGELOG} ${PROJECT_BINARY_DIR}/changelog.gz)
+
+# Folders that installing creates are rwxr-xr-x whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS velmor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${VELMOR_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md
+# A stripped executable (the packages, `cmake --install --strip`) also loses
+# the compilers' identification, as Debian's own executables do.
+if(CMAKE_OBJCOPY)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND [[${CMAKE_OBJCOPY}]]
+                --remove-section=.comment --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/velmor\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+endif()
+install(FILES ${VELMOR_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+              ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# What lintian is told about the Debian package goes into that package only
+# (cmake/cpack_project_config.cmake.in asks for this component).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME ${PROJECT_NAME} COMPONENT debian EXCLUDE_FROM_ALL)

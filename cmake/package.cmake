@@ -1,10 +1,15 @@
 # SPDX-License-Identifier: MIT
-# The Debian package, made by `cpack -G DEB` in the build folder. Name and
-# version come from the project; the run-time dependencies are those that
+# The packages, made by cpack in the build folder: the Debian package
+# (`cpack -G DEB`, velmor_VERSION_ARCH.deb) and the portable archive
+# (`cpack -G TGZ`, velmor-VERSION-SYSTEM-PROCESSOR.tar.gz). Name and version
+# come from the project; the Debian run-time dependencies are those that
 # dpkg-shlibdeps finds in the installed executable.
+# git tells cpack the time of the last commit (cpack_project_config.cmake.in).
+find_package(Git QUIET)
+
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VENDOR "velmor developers")
-set(CPACK_PACKAGE_CONTACT "velmor developers <velmor@localhost>")
+set(CPACK_PACKAGE_VENDOR "The velmor developers")
+set(CPACK_PACKAGE_CONTACT ${VELMOR_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "back-propagation neural network simulator for the console")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -16,11 +21,20 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "she would do.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
+set(VELMOR_ARCHIVE_NAME
+    ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_PACKAGE_FILE_NAME ${VELMOR_ARCHIVE_NAME})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VELMOR_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake.in
+               ${CPACK_PROJECT_CONFIG_FILE} @ONLY)
 
 include(CPack)

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Builds the Debian package from the build folder, checks its control fields,
 # installs it with dpkg into a throw-away root, runs velmor from the PATH
-# there, checks that every file of the package is in place, and removes it
-# again, checking that no file is left behind.
+# there, checks that every file of the package is in place and that the
+# changelog's latest entry is this version, and removes it again, checking
+# that no file is left behind.
 # Usage: check_package.sh BUILD_DIR VERSION
 set -u
 build=$1
@@ -44,13 +45,19 @@ dpkg_root() {
 dpkg_root --install "$deb"
 
 files=$(dpkg --root="$root" --listfiles velmor) || fail "velmor not installed"
-for f in /usr/bin/velmor /usr/share/man/man1/velmor.1 \
-    /usr/share/doc/velmor/README.md; do
+for f in /usr/bin/velmor /usr/share/man/man1/velmor.1.gz \
+    /usr/share/doc/velmor/README.md /usr/share/doc/velmor/LICENSE \
+    /usr/share/doc/velmor/copyright /usr/share/doc/velmor/changelog.gz \
+    /usr/share/lintian/overrides/velmor; do
     echo "$files" | grep -qx "$f" || fail "the package lacks $f"
 done
 echo "$files" | while read -r f; do
     [ -e "$root$f" ] || fail "listed but not installed: $f"
 done || exit 1
+
+entry=$(gzip -dc "$root/usr/share/doc/velmor/changelog.gz" | head -n 1)
+[ "$entry" = "velmor ($version) unstable; urgency=medium" ] ||
+    fail "the changelog begins with: $entry"
 
 found=$(PATH="$root/usr/bin:$PATH" command -v velmor)
 [ "$found" = "$root/usr/bin/velmor" ] || fail "velmor on the PATH is $found"

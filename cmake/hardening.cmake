@@ -1,0 +1,32 @@
+# SPDX-License-Identifier: MIT
+# The hardening that Debian's dpkg-buildflags gives its packages: buffer and
+# format functions checked where the sizes are known (_FORTIFY_SOURCE, which
+# needs the optimiser), a stack protector in functions with local arrays,
+# and relocations made read-only once they are all bound at start. Each flag
+# is checked first and left out where the toolchain does not know it. The
+# sanitizer builds go without: they check every access themselves and
+# intercept the plain library functions, not the checked ones.
+option(VELMOR_HARDENING "Build with the hardening flags of Debian packages" ON)
+
+add_library(velmor_hardening INTERFACE)
+if(NOT VELMOR_HARDENING OR VELMOR_SANITIZE)
+    return()
+endif()
+
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+
+# A toolchain that defines _FORTIFY_SOURCE itself would warn of a redefinition.
+target_compile_options(velmor_hardening INTERFACE
+    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+
+check_cxx_compiler_flag(-fstack-protector-strong velmor_has_stack_protector)
+if(velmor_has_stack_protector)
+    target_compile_options(velmor_hardening INTERFACE -fstack-protector-strong)
+endif()
+
+check_linker_flag(CXX "LINKER:-z,relro" velmor_has_relro)
+check_linker_flag(CXX "LINKER:-z,now" velmor_has_bind_now)
+if(velmor_has_relro AND velmor_has_bind_now)
+    target_link_options(velmor_hardening INTERFACE "LINKER:-z,relro" "LINKER:-z,now")
+endif()
