@@ -20,14 +20,12 @@ EM_ASYNC_JS(long, velmor_terminal_read, (char* bytes, std::size_t size), {
 });
 
 // Returns once a read would not wait.
-EM_ASYNC_JS(void, velmor_terminal_wait, (), {
-    await Module.velmorTerminal.ready();
-});
+EM_ASYNC_JS(void, velmor_terminal_wait, (),
+            { await Module.velmorTerminal.ready(); });
 
 // Shows `size` bytes of standard output.
-EM_JS(void, velmor_terminal_write, (const char* bytes, std::size_t size), {
-    Module.velmorTerminal.write(HEAPU8.slice(bytes, bytes + size));
-});
+EM_JS(void, velmor_terminal_write, (const char* bytes, std::size_t size),
+      { Module.velmorTerminal.write(HEAPU8.slice(bytes, bytes + size)); });
 
 namespace velmor
 {
@@ -87,6 +85,8 @@ bool write_output(const char* bytes, std::size_t size)
 
 // The page's terminal stays for as long as velmor runs: writes to it cannot
 // fail, so there is nothing to ready.
-void prepare_streams() {}
+void prepare_streams()
+{
+}
 
 } // namespace velmor

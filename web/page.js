@@ -8,6 +8,7 @@ const red = '\x1b[31m';
 const plain = '\x1b[39m';
 const faint = '\x1b[2m';
 const normal = '\x1b[22m';
+const hideCursor = '\x1b[?25l';
 
 const terminal = new Terminal({
     cols: 80,
@@ -61,6 +62,7 @@ function ended(text) {
     input.close();
     terminal.options.disableStdin = true;
     screen.note(text);
+    terminal.write(hideCursor);
     status.textContent = text;
 }
 
