@@ -26,28 +26,44 @@ terminal.focus();
 const session = { output: '', status: null, terminal };
 window.velmor = session;
 
-// Standard error shows in red; echo and standard output in the plain colour.
+const bytesOf = (text) => new TextEncoder().encode(text);
+const newline = 0x0a;
+
+// Standard error shows in red; echo and standard output in the plain
+// colour. What comes between two turns of the page reaches the terminal as
+// one write, however many pieces it came in.
 const screen = {
     red: false,
-    lastByte: '\n'.charCodeAt(0),
+    lastByte: newline,
+    pending: [],
     show(bytes, inRed) {
+        if (this.pending.length === 0)
+            queueMicrotask(() => this.flush());
         if (inRed !== this.red) {
-            terminal.write(inRed ? red : plain);
+            this.pending.push(bytesOf(inRed ? red : plain));
             this.red = inRed;
         }
-        terminal.write(bytes);
+        this.pending.push(bytes);
         if (bytes.length > 0)
             this.lastByte = bytes[bytes.length - 1];
     },
+    flush() {
+        const all = new Uint8Array(this.pending.reduce((size, part) => size + part.length, 0));
+        let at = 0;
+        for (const part of this.pending.splice(0)) {
+            all.set(part, at);
+            at += part.length;
+        }
+        terminal.write(all);
+    },
     // A line of the page's own, below what velmor wrote.
     note(text) {
-        const start = this.lastByte === '\n'.charCodeAt(0) ? '' : '\n';
-        this.show(new TextEncoder().encode(`${start}${faint}${text}${normal}\n`), false);
+        const start = this.lastByte === newline ? '' : '\n';
+        this.show(bytesOf(`${start}${faint}${text}${normal}\n`), false);
     },
 };
 
-const echoBytes = new TextEncoder();
-const input = new LineDiscipline((text) => screen.show(echoBytes.encode(text), false));
+const input = new LineDiscipline((text) => screen.show(bytesOf(text), false));
 terminal.onData((data) => input.type(data));
 
 function showOutput(bytes) {
@@ -62,7 +78,7 @@ function ended(text) {
     input.close();
     terminal.options.disableStdin = true;
     screen.note(text);
-    terminal.write(hideCursor);
+    screen.show(bytesOf(hideCursor), false);
     status.textContent = text;
 }
 
