@@ -6,15 +6,11 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
 
-import { serve } from './static_server.mjs';
-import {
-    endOfInput, enter, launchBrowser, openSession, runNative, screenOf, webPage,
-} from './velmor_page.mjs';
+import { endNote, enter, pageUnderTest, runNative, screenOf } from './velmor_page.mjs';
 
 const wolf = ['y', 'y', 'y', 'n', 'n', 'n'];
 const grandma = ['n', 'y', 'n', 'y', 'y', 'n'];
 const woodcutter = ['y', 'n', 'n', 'y', 'n', 'y'];
-const endNote = 'velmor has ended (exit status 1). Reload the page to start again.';
 
 // Notes when Enter is typed, and when standard output receives the first
 // dot, the Done and the next prompt of the Learn that follows.
@@ -41,18 +37,7 @@ function timeTheLearn() {
     });
 }
 
-let server;
-let browser;
-
-before(async () => {
-    server = await serve(webPage);
-    browser = await launchBrowser();
-});
-
-after(async () => {
-    await browser?.close();
-    await server?.close();
-});
+const velmorPage = pageUnderTest();
 
 describe('a whole dialogue', { timeout: 120000 }, () => {
     const replies = ['l', '', 'l', '32767', 'r', ...wolf, 'r', ...grandma,
@@ -62,7 +47,7 @@ describe('a whole dialogue', { timeout: 120000 }, () => {
     let learning; // when the Learn of 32767 iterations began and ended
 
     before(async () => {
-        session = await openSession(browser, server.url);
+        session = await velmorPage.open();
         for (const reply of replies) {
             if (reply === '32767')
                 await session.page.evaluate(timeTheLearn);
@@ -130,8 +115,8 @@ describe('a whole dialogue', { timeout: 120000 }, () => {
 
     test('everything the page loads comes from its own folder', (t) => {
         assert.deepEqual(session.faults, []);
-        const sizes = [...server.served].map(([path, size]) => `${path} ${size}`);
-        const total = [...server.served.values()].reduce((sum, size) => sum + size, 0);
+        const sizes = [...velmorPage.server.served].map(([path, size]) => `${path} ${size}`);
+        const total = [...velmorPage.server.served.values()].reduce((sum, size) => sum + size, 0);
         t.diagnostic(`served: ${sizes.join(', ')}; ${total} bytes in all`);
     });
 });

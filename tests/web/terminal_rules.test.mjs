@@ -5,32 +5,16 @@
 // hands on what is typed and on an empty line ends the input. Output shows
 // as it is written, the progress dots too.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { serve } from './static_server.mjs';
 import {
-    endOfInput, enter, launchBrowser, openSession, runNative, webPage,
+    backspace, commandPrompt, endNote, endOfInput, enter, pageUnderTest, runNative,
 } from './velmor_page.mjs';
-
-const backspace = '\x7f';
-const commandPrompt = 'Enter Command (Learn, Recognize, Quit) => ';
-const endNote = 'velmor has ended (exit status 1). Reload the page to start again.';
 
 // Bytes 1 to 511 are an invalid command, byte 512 an l, byte 513 a q.
 const lineOf601Bytes = `x${'a'.repeat(510)}lq${'a'.repeat(87)}`;
 
-let server;
-let browser;
-
-before(async () => {
-    server = await serve(webPage);
-    browser = await launchBrowser();
-});
-
-after(async () => {
-    await browser?.close();
-    await server?.close();
-});
+const velmorPage = pageUnderTest();
 
 // Each entry of `typed` is typed at once, then the test waits for the next
 // prompt or the end. `seen` is what velmor reads at a terminal, as replies
@@ -73,7 +57,7 @@ const cases = [
 for (const { name, typed, seen, screenEnd } of cases) {
     test(name, { timeout: 60000 }, async () => {
         const native = runNative(seen ?? typed.join(''));
-        const session = await openSession(browser, server.url);
+        const session = await velmorPage.open();
         for (const keys of typed)
             await session.type(keys);
         await session.ended();
@@ -110,7 +94,7 @@ function sampleTheDots() {
 // On a machine 20 times slower, a Learn of 32767 iterations takes long
 // enough to span many frames: the page paints while it goes on.
 test('progress dots show while training goes on', { timeout: 60000 }, async (t) => {
-    const session = await openSession(browser, server.url);
+    const session = await velmorPage.open();
     await session.type('l' + enter);
     const devtools = await session.page.context().newCDPSession(session.page);
     await devtools.send('Emulation.setCPUThrottlingRate', { rate: 20 });

@@ -6,18 +6,24 @@ import { spawnSync } from 'node:child_process';
 import { accessSync, constants } from 'node:fs';
 import { createRequire } from 'node:module';
 import { delimiter, join } from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
+
+import { serve } from './static_server.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const { chromium } = createRequire(join(root, 'web/package.json'))('playwright-core');
 
 // The page as built by the web preset, and the native velmor that the test
 // preset builds.
-export const webPage = process.env.VELMOR_WEB_PAGE ?? join(root, 'build/web');
-export const nativeVelmor = process.env.VELMOR_NATIVE ?? join(root, 'build/test/velmor');
+const webPage = process.env.VELMOR_WEB_PAGE ?? join(root, 'build/web');
+const nativeVelmor = process.env.VELMOR_NATIVE ?? join(root, 'build/test/velmor');
 
 export const enter = '\r';
 export const endOfInput = '\x04'; // Ctrl-D
+export const backspace = '\x7f';
+export const commandPrompt = 'Enter Command (Learn, Recognize, Quit) => ';
+export const endNote = 'velmor has ended (exit status 1). Reload the page to start again.';
 
 // What the native velmor writes when the keys, as typed at a terminal, come
 // through a pipe instead: each Enter ends a line, and a Ctrl-D can only end
@@ -28,8 +34,7 @@ export function runNative(keys) {
     if (end >= 0 && end !== keys.length - 1)
         throw new Error('through a pipe, Ctrl-D can only end the input');
     const input = keys.replace(endOfInput, '').replaceAll(enter, '\n');
-    const run = (stdio) => spawnSync(nativeVelmor, [], { input, stdio, encoding: 'latin1' });
-    const apart = run(['pipe', 'pipe', 'pipe']);
+    const apart = spawnSync(nativeVelmor, [], { input, encoding: 'latin1' });
     if (apart.error)
         throw apart.error;
     const merged = spawnSync('sh', ['-c', '"$0" 2>&1', nativeVelmor], { input, encoding: 'latin1' });
@@ -49,7 +54,7 @@ function onPath(name) {
 }
 
 // The machine's chromium: a test never downloads a browser of its own.
-export function launchBrowser() {
+function launchBrowser() {
     return chromium.launch({
         executablePath: process.env.CHROMIUM ?? onPath('chromium'),
         args: ['--disable-gpu', '--disable-quic', '--no-first-run',
@@ -61,8 +66,11 @@ export function launchBrowser() {
 // The prompts end so; velmor is waiting for a reply when its output does.
 const promptEnds = ['=> ', ')  ', '(y/n) '];
 
+// The keys that are pressed rather than typed as text.
+const keyNames = { [enter]: 'Enter', [endOfInput]: 'Control+D', [backspace]: 'Backspace' };
+
 // A fresh velmor in a new page at `url`, once its first prompt shows.
-export async function openSession(browser, url) {
+async function openSession(browser, url) {
     const page = await browser.newPage({ viewport: { width: 960, height: 800 } });
     const faults = [];
     page.on('request', (request) => {
@@ -84,25 +92,17 @@ export async function openSession(browser, url) {
         // Types the keys, then waits for velmor's next prompt or its end.
         async type(keys) {
             const before = (await session.output()).length;
-            await session.press(keys);
+            for (const key of keys) {
+                if (key in keyNames)
+                    await page.keyboard.press(keyNames[key]);
+                else
+                    await page.keyboard.type(key);
+            }
             await page.waitForFunction(([length, ends]) => {
                 const { output, status } = window.velmor;
                 return status !== null ||
                     (output.length > length && ends.some((end) => output.endsWith(end)));
             }, [before, promptEnds]);
-        },
-        // Types the keys and goes on at once.
-        async press(keys) {
-            for (const key of keys) {
-                if (key === enter)
-                    await page.keyboard.press('Enter');
-                else if (key === endOfInput)
-                    await page.keyboard.press('Control+D');
-                else if (key === '\x7f')
-                    await page.keyboard.press('Backspace');
-                else
-                    await page.keyboard.type(key);
-            }
         },
         ended: () => page.waitForFunction(() => window.velmor.status !== null),
         // The terminal's lines, scrolled-off ones included, wrapped lines
@@ -146,4 +146,20 @@ export function screenOf(merged, replies) {
     }
     // A last newline ends the last line; it does not begin another.
     return shown.replace(/\n$/, '').split('\n').map(expandTabs);
+}
+
+// The page served and the browser started for the tests of one file:
+// `open()` gives a fresh session, `server.served` what was served.
+export function pageUnderTest() {
+    const under = {};
+    before(async () => {
+        under.server = await serve(webPage);
+        under.browser = await launchBrowser();
+    });
+    after(async () => {
+        await under.browser?.close();
+        await under.server?.close();
+    });
+    under.open = () => openSession(under.browser, under.server.url);
+    return under;
 }
