@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+// The console's seam in a web page. The page's terminal is standard input,
+// output and error. velmor runs on the page's own thread, so a read that
+// waits for a typed line hands control back to the page (Asyncify) until
+// the terminal has one. The page passes every byte of standard output and
+// error to the screen as it comes (web/page.js), so stdio's writes show at
+// once like the bytes written here.
+#include <cerrno>
+#include <emscripten.h>
+
+#include "console/platform.hpp"
+
+// The page's side, Module.velmorTerminal (web/page.js). One read of at most
+// `size` bytes of what the terminal holds: at most one line, none at the end
+// of input.
+EM_ASYNC_JS(long, velmor_terminal_read, (char* bytes, std::size_t size), {
+    const line = await Module.velmorTerminal.read(size);
+    HEAPU8.set(line, bytes);
+    return line.length;
+});
+
+// Returns once a read would not wait.
+EM_ASYNC_JS(void, velmor_terminal_wait, (),
+            { await Module.velmorTerminal.ready(); });
+
+// Shows `size` bytes of standard output.
+EM_JS(void, velmor_terminal_write, (const char* bytes, std::size_t size),
+      { Module.velmorTerminal.write(HEAPU8.slice(bytes, bytes + size)); });
+
+namespace velmor
+{
+
+namespace
+{
+
+constexpr int standard_error = 2;
+
+// The page paints only while velmor has handed it control. Work between two
+// reads, a long training, hands it control about once a frame, so that the
+// progress dots show as they are written.
+constexpr double frame_ms = 1000.0 / 60.0;
+double page_had_control_ms = 0.0;
+
+void let_page_paint()
+{
+    if (emscripten_get_now() - page_had_control_ms < frame_ms)
+        return;
+    emscripten_sleep(0);
+    page_had_control_ms = emscripten_get_now();
+}
+
+long read_terminal(int fd, char* bytes, std::size_t size)
+{
+    if (fd != standard_input) {
+        errno = EBADF;
+        return -1;
+    }
+    const long n = velmor_terminal_read(bytes, size);
+    page_had_control_ms = emscripten_get_now();
+    return n;
+}
+
+} // namespace
+
+input_reader read_input = read_terminal;
+
+void wait_for_input(int fd)
+{
+    if (fd == standard_input)
+        velmor_terminal_wait();
+}
+
+bool is_terminal(int fd)
+{
+    return fd == standard_input || fd == standard_output ||
+           fd == standard_error;
+}
+
+bool write_output(const char* bytes, std::size_t size)
+{
+    velmor_terminal_write(bytes, size);
+    let_page_paint();
+    return true;
+}
+
+// The page's terminal stays for as long as velmor runs: writes to it cannot
+// fail, so there is nothing to ready.
+void prepare_streams()
+{
+}
+
+} // namespace velmor

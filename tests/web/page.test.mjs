@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+// The web page in a real browser: whole dialogues typed into the page's
+// terminal give, byte for byte, the standard output that the native velmor
+// writes for the same replies, and the terminal shows what a terminal shows.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { after, before, describe, test } from 'node:test';
+
+import { endNote, enter, pageUnderTest, runNative, screenOf } from './velmor_page.mjs';
+
+const wolf = ['y', 'y', 'y', 'n', 'n', 'n'];
+const grandma = ['n', 'y', 'n', 'y', 'y', 'n'];
+const woodcutter = ['y', 'n', 'n', 'y', 'n', 'y'];
+
+// Notes when Enter is typed, and when standard output receives the first
+// dot, the Done and the next prompt of the Learn that follows.
+function timeTheLearn() {
+    const times = {};
+    window.learnTimes = times;
+    document.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter')
+            times.typed ??= performance.now();
+    }, { capture: true });
+    let output = window.velmor.output;
+    Object.defineProperty(window.velmor, 'output', {
+        get: () => output,
+        set: (more) => {
+            output = more;
+            const now = performance.now();
+            if (times.firstDot === undefined && output.endsWith('Learning .'))
+                times.firstDot = now;
+            if (times.done === undefined && output.endsWith(' Done'))
+                times.done = now;
+            if (times.done !== undefined && output.endsWith('=> '))
+                times.prompt ??= now;
+        },
+    });
+}
+
+const velmorPage = pageUnderTest();
+
+describe('a whole dialogue', { timeout: 120000 }, () => {
+    const replies = ['l', '', 'l', '32767', 'r', ...wolf, 'r', ...grandma,
+        'r', ...woodcutter, 'x', 'q'];
+    const native = runNative(replies.map((reply) => reply + enter).join(''));
+    let session;
+    let learning; // when the Learn of 32767 iterations began and ended
+
+    before(async () => {
+        session = await velmorPage.open();
+        for (const reply of replies) {
+            if (reply === '32767')
+                await session.page.evaluate(timeTheLearn);
+            await session.type(reply + enter);
+        }
+        learning = await session.page.evaluate(() => window.learnTimes);
+        await session.ended();
+    });
+
+    after(async () => {
+        const shot = process.env.VELMOR_WEB_SCREENSHOT;
+        if (shot)
+            await session?.page.screenshot({ path: shot });
+        await session?.page.close();
+    });
+
+    test('standard output is the native one, byte for byte', async (t) => {
+        assert.equal(await session.output(), native.output);
+        assert.equal(await session.status(), native.status);
+        const { typed, firstDot, done, prompt } = learning;
+        t.diagnostic(`Learn of 32767 iterations: ${(done - firstDot).toFixed(1)} ms from the first dot to Done, ` +
+            `${(prompt - typed).toFixed(1)} ms from Enter to the next prompt`);
+    });
+
+    test('the terminal shows the prompts, the echoed replies and the end', async () => {
+        assert.deepEqual(await session.screenLines(),
+            [...screenOf(native.merged, replies), endNote]);
+    });
+
+    test('standard error shows in red, standard output and echo do not', async () => {
+        const colours = await session.page.evaluate(() => {
+            const buffer = window.velmor.terminal.buffer.active;
+            const colourOf = (text) => {
+                for (let y = buffer.length - 1; y >= 0; --y) {
+                    const line = buffer.getLine(y);
+                    const x = line.translateToString().indexOf(text);
+                    if (x >= 0) {
+                        const cell = line.getCell(x);
+                        return cell.isFgDefault() ? 'plain' : `palette ${cell.getFgColor()}`;
+                    }
+                }
+                return 'not found';
+            };
+            return [colourOf('Invalid Command'), colourOf('Enter Command'), colourOf('=> q')];
+        });
+        assert.deepEqual(colours, ['palette 1', 'plain', 'plain']);
+        // And the screen paints it so.
+        await session.page.waitForFunction(() => [...document.querySelectorAll('.xterm-rows .xterm-fg-1')]
+            .some((span) => span.textContent.includes('Invalid')));
+    });
+
+    test('the page says plainly that velmor has ended', async () => {
+        assert.equal(await session.page.textContent('#status'), endNote);
+    });
+
+    test('the save button saves standard output as a text file', async () => {
+        const [download] = await Promise.all([
+            session.page.waitForEvent('download'),
+            session.page.click('#save'),
+        ]);
+        assert.equal(download.suggestedFilename(), 'velmor-output.txt');
+        const saved = await readFile(await download.path(), 'latin1');
+        assert.equal(saved, native.output);
+    });
+
+    test('everything the page loads comes from its own folder', (t) => {
+        assert.deepEqual(session.faults, []);
+        const sizes = [...velmorPage.server.served].map(([path, size]) => `${path} ${size}`);
+        const total = [...velmorPage.server.served.values()].reduce((sum, size) => sum + size, 0);
+        t.diagnostic(`served: ${sizes.join(', ')}; ${total} bytes in all`);
+    });
+});

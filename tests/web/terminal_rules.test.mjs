@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+// The page's terminal keeps the rules of a terminal in canonical mode: one
+// read takes at most one line, lines typed ahead wait in the terminal, a
+// line longer than a read leaves its rest there, Backspace erases, Ctrl-D
+// hands on what is typed and on an empty line ends the input. Output shows
+// as it is written, the progress dots too.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import {
+    backspace, commandPrompt, endNote, endOfInput, enter, pageUnderTest, runNative,
+} from './velmor_page.mjs';
+
+// Bytes 1 to 511 are an invalid command, byte 512 an l, byte 513 a q.
+const lineOf601Bytes = `x${'a'.repeat(510)}lq${'a'.repeat(87)}`;
+
+const velmorPage = pageUnderTest();
+
+// Each entry of `typed` is typed at once, then the test waits for the next
+// prompt or the end. `seen` is what velmor reads at a terminal, as replies
+// through a pipe (by default what was typed); `screenEnd` the last lines of
+// the screen.
+const cases = [
+    {
+        name: 'Ctrl-D on an empty line ends the input',
+        typed: ['l' + enter, enter, endOfInput],
+        screenEnd: [commandPrompt, endNote],
+    },
+    {
+        // The reply goes on after the q, so its read waits again; the
+        // second Ctrl-D, on what is now an empty line, ends the input.
+        name: 'Ctrl-D hands on what is typed, without a newline',
+        typed: ['q' + endOfInput + endOfInput],
+        seen: 'q' + endOfInput,
+        screenEnd: [commandPrompt + 'q', endNote],
+    },
+    {
+        name: 'Backspace erases what Enter has not yet handed on',
+        typed: ['x' + backspace + 'q' + enter],
+        seen: 'q' + enter,
+        screenEnd: [commandPrompt + 'q', endNote],
+    },
+    {
+        name: 'lines typed ahead wait in the terminal for the next prompts',
+        typed: ['l' + enter + '5' + enter, 'q' + enter],
+    },
+    {
+        // One read takes 512 bytes: the reply keeps 511, the next prompt
+        // throws the 512th away, and the terminal still holds the rest.
+        name: 'the rest of a line longer than one read answers the next prompt',
+        typed: [lineOf601Bytes + enter],
+        seen: 'x' + enter + 'q' + enter,
+        screenEnd: ['Invalid Command', '', commandPrompt, endNote],
+    },
+];
+
+for (const { name, typed, seen, screenEnd } of cases) {
+    test(name, { timeout: 60000 }, async () => {
+        const native = runNative(seen ?? typed.join(''));
+        const session = await velmorPage.open();
+        for (const keys of typed)
+            await session.type(keys);
+        await session.ended();
+        assert.equal(await session.output(), native.output);
+        assert.equal(await session.status(), native.status);
+        if (screenEnd) {
+            const lines = await session.screenLines();
+            assert.deepEqual(lines.slice(-screenEnd.length), screenEnd);
+        }
+        assert.deepEqual(session.faults, []);
+        await session.page.close();
+    });
+}
+
+// Records, at every turn the page gets, how many dots the last Learn has
+// written to standard output and to the screen, and whether it is done.
+function sampleTheDots() {
+    window.dotSamples = [];
+    const screenDots = () => [...document.querySelectorAll('.xterm-rows > div')]
+        .reduce((dots, row) => dots + row.textContent.split('.').length - 1, 0);
+    const turns = new MessageChannel();
+    turns.port1.onmessage = () => {
+        const { output } = window.velmor;
+        const learning = output.lastIndexOf('Learning ');
+        const done = learning >= 0 && output.includes(' Done', learning);
+        const dots = learning < 0 ? 0 : /^\.*/.exec(output.slice(learning + 9))[0].length;
+        window.dotSamples.push({ dots, done, screen: screenDots() });
+        if (!done)
+            turns.port2.postMessage(null);
+    };
+    turns.port2.postMessage(null);
+}
+
+// On a machine 20 times slower, a Learn of 32767 iterations takes long
+// enough to span many frames: the page paints while it goes on.
+test('progress dots show while training goes on', { timeout: 60000 }, async (t) => {
+    const session = await velmorPage.open();
+    await session.type('l' + enter);
+    const devtools = await session.page.context().newCDPSession(session.page);
+    await devtools.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+    await session.page.evaluate(sampleTheDots);
+    await session.type('32767' + enter);
+    await devtools.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    const samples = await session.page.evaluate(() => window.dotSamples);
+    const training = samples.filter(({ dots, done }) => dots > 0 && !done);
+    const counts = new Set(training.map(({ dots }) => dots));
+    const screens = new Set(training.map(({ screen }) => screen));
+    assert.ok(counts.size >= 3, `dots written in ${counts.size} steps: ${[...counts]}`);
+    assert.ok(screens.size >= 3, `dots painted in ${screens.size} steps: ${[...screens]}`);
+    assert.ok(samples.at(-1).done && samples.at(-1).dots === 3277);
+    t.diagnostic(`written in ${counts.size} steps, painted in ${screens.size}`);
+    await session.page.close();
+});

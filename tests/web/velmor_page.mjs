@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+// What the page's browser tests share: the native velmor as the reference,
+// Debian's chromium driven by playwright-core, and a session in the page
+// that is typed into as a person types.
+import { spawnSync } from 'node:child_process';
+import { accessSync, constants } from 'node:fs';
+import { createRequire } from 'node:module';
+import { delimiter, join } from 'node:path';
+import { after, before } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { serve } from './static_server.mjs';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const { chromium } = createRequire(join(root, 'web/package.json'))('playwright-core');
+
+// The page as built by the web preset, and the native velmor that the test
+// preset builds.
+const webPage = process.env.VELMOR_WEB_PAGE ?? join(root, 'build/web');
+const nativeVelmor = process.env.VELMOR_NATIVE ?? join(root, 'build/test/velmor');
+
+export const enter = '\r';
+export const endOfInput = '\x04'; // Ctrl-D
+export const backspace = '\x7f';
+export const commandPrompt = 'Enter Command (Learn, Recognize, Quit) => ';
+export const endNote = 'velmor has ended (exit status 1). Reload the page to start again.';
+
+// What the native velmor writes when the keys, as typed at a terminal, come
+// through a pipe instead: each Enter ends a line, and a Ctrl-D can only end
+// the input. `output` holds standard output, one character per byte;
+// `merged` standard output and error in the order they were written.
+export function runNative(keys) {
+    const end = keys.indexOf(endOfInput);
+    if (end >= 0 && end !== keys.length - 1)
+        throw new Error('through a pipe, Ctrl-D can only end the input');
+    const input = keys.replace(endOfInput, '').replaceAll(enter, '\n');
+    const apart = spawnSync(nativeVelmor, [], { input, encoding: 'latin1' });
+    if (apart.error)
+        throw apart.error;
+    const merged = spawnSync('sh', ['-c', '"$0" 2>&1', nativeVelmor], { input, encoding: 'latin1' });
+    return { output: apart.stdout, status: apart.status, merged: merged.stdout };
+}
+
+function onPath(name) {
+    for (const folder of (process.env.PATH ?? '').split(delimiter)) {
+        try {
+            accessSync(join(folder, name), constants.X_OK);
+            return join(folder, name);
+        } catch {
+            // not in this folder
+        }
+    }
+    throw new Error(`${name} is not on the PATH`);
+}
+
+// The machine's chromium: a test never downloads a browser of its own.
+function launchBrowser() {
+    return chromium.launch({
+        executablePath: process.env.CHROMIUM ?? onPath('chromium'),
+        args: ['--disable-gpu', '--disable-quic', '--no-first-run',
+            '--disable-background-networking', '--disable-component-update',
+            '--disable-sync'],
+    });
+}
+
+// The prompts end so; velmor is waiting for a reply when its output does.
+const promptEnds = ['=> ', ')  ', '(y/n) '];
+
+// The keys that are pressed rather than typed as text.
+const keyNames = { [enter]: 'Enter', [endOfInput]: 'Control+D', [backspace]: 'Backspace' };
+
+// A fresh velmor in a new page at `url`, once its first prompt shows.
+async function openSession(browser, url) {
+    const page = await browser.newPage({ viewport: { width: 960, height: 800 } });
+    const faults = [];
+    page.on('request', (request) => {
+        if (!request.url().startsWith(url) && !request.url().startsWith('data:'))
+            faults.push(`elsewhere: ${request.url()}`);
+    });
+    page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
+    page.on('requestfailed', (request) => faults.push(`failed: ${request.url()}`));
+    page.on('response', (response) => {
+        if (!response.ok())
+            faults.push(`${response.status()}: ${response.url()}`);
+    });
+    await page.goto(url);
+    const session = {
+        page,
+        faults,
+        output: () => page.evaluate(() => window.velmor.output),
+        status: () => page.evaluate(() => window.velmor.status),
+        // Types the keys, then waits for velmor's next prompt or its end.
+        async type(keys) {
+            const before = (await session.output()).length;
+            for (const key of keys) {
+                if (key in keyNames)
+                    await page.keyboard.press(keyNames[key]);
+                else
+                    await page.keyboard.type(key);
+            }
+            await page.waitForFunction(([length, ends]) => {
+                const { output, status } = window.velmor;
+                return status !== null ||
+                    (output.length > length && ends.some((end) => output.endsWith(end)));
+            }, [before, promptEnds]);
+        },
+        ended: () => page.waitForFunction(() => window.velmor.status !== null),
+        // The terminal's lines, scrolled-off ones included, wrapped lines
+        // joined, without the empty lines below the last one written.
+        screenLines: () => page.evaluate(() => {
+            const buffer = window.velmor.terminal.buffer.active;
+            const lines = [];
+            for (let y = 0; y < buffer.length; ++y) {
+                const line = buffer.getLine(y);
+                const text = line.translateToString(true);
+                if (line.isWrapped)
+                    lines[lines.length - 1] += text;
+                else
+                    lines.push(text);
+            }
+            while (lines.length > 0 && lines[lines.length - 1] === '')
+                lines.pop();
+            return lines;
+        }),
+    };
+    await page.waitForFunction(() => window.velmor?.output.endsWith('=> '));
+    return session;
+}
+
+function expandTabs(line) {
+    let shown = '';
+    for (const character of line)
+        shown += character === '\t' ? ' '.repeat(8 - (shown.length % 8)) : character;
+    return shown;
+}
+
+// The lines a terminal shows when each reply is typed at its prompt:
+// velmor's merged output with the echo of each reply after its prompt.
+export function screenOf(merged, replies) {
+    let shown = '';
+    let next = 0;
+    for (const character of merged) {
+        shown += character;
+        if (next < replies.length && promptEnds.some((end) => shown.endsWith(end)))
+            shown += `${replies[next++]}\n`;
+    }
+    // A last newline ends the last line; it does not begin another.
+    return shown.replace(/\n$/, '').split('\n').map(expandTabs);
+}
+
+// The page served and the browser started for the tests of one file:
+// `open()` gives a fresh session, `server.served` what was served.
+export function pageUnderTest() {
+    const under = {};
+    before(async () => {
+        under.server = await serve(webPage);
+        under.browser = await launchBrowser();
+    });
+    after(async () => {
+        await under.browser?.close();
+        await under.server?.close();
+    });
+    under.open = () => openSession(under.browser, under.server.url);
+    return under;
+}
