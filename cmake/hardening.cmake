@@ -20,7 +20,21 @@ include(CheckLinkerFlag)
 target_compile_options(velmor_hardening INTERFACE
     "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 
-check_cxx_compiler_flag(-fstack-protector-strong velmor_has_stack_protector)
+# A protected function needs the C library's guard value, so the check links
+# a program with a local array: a toolchain whose library lacks the guard
+# accepts the flag but cannot link what it makes.
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_FLAGS -fstack-protector-strong)
+check_cxx_source_compiles([[
+#include <cstring>
+int main(int argc, char** argv)
+{
+    char name[64];
+    std::strncpy(name, argv[0], sizeof name - 1);
+    return name[argc];
+}
+]] velmor_has_stack_protector)
+unset(CMAKE_REQUIRED_FLAGS)
 if(velmor_has_stack_protector)
     target_compile_options(velmor_hardening INTERFACE -fstack-protector-strong)
 endif()
