@@ -25,32 +25,45 @@ std::optional<char> get_command(const char* s)
     return command[0];
 }
 
+namespace
+{
+
+constexpr int quit_status = 1;
+constexpr int read_failure_status = 2;
+
+// Quit and the end of the input are the normal ends of a dialogue.
+int end_status()
+{
+    return input_failed() ? read_failure_status : quit_status;
+}
+
+} // namespace
+
 int command_cycle(unit_table pu)
 {
-    constexpr int exit_status = 1;
     for (;;) {
         testval = 0.8;
         decided = 0;
         const std::optional<char> ch =
             get_command("\nEnter Command (Learn, Recognize, Quit) => ");
         if (!ch)
-            return exit_status;
+            return end_status();
         switch (*ch) {
         case 'L':
         case 'l':
             std::fputs("\n\tLEARN MODE\n\n", stdout);
             if (!learn(pu))
-                return exit_status;
+                return end_status();
             break;
         case 'R':
         case 'r':
             std::fputs("\n\tRECOGNIZE MODE\n\n", stdout);
             if (!recognize(pu))
-                return exit_status;
+                return end_status();
             break;
         case 'Q':
         case 'q':
-            return exit_status;
+            return quit_status;
         default:
             std::fputs("Invalid Command\n", stderr);
         }

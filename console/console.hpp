@@ -3,16 +3,18 @@
 // every prompt, and the Learn and Recognize modes.
 //
 // Standard input is read through one 512-byte buffer of our own, refilled by
-// one read(2) at a time. Each reply holds at most reply_capacity - 1 bytes,
-// the newline included when it fits, then a zero byte; the rest of a longer
-// line is the next reply. At a terminal the bytes already taken into the
-// buffer but not consumed are thrown away before each reply, so a line typed
-// too long cannot answer the next question; a file or a pipe gives one reply
-// per line.
+// one read at a time. Each reply holds at most reply_capacity - 1 bytes, the
+// newline included when it fits, then a zero byte; the rest of a longer line
+// is the next reply. At a terminal, the bytes already taken into the buffer
+// but not consumed are thrown away before each reply; what the terminal
+// itself still holds is read as usual, so the part of a long typed line
+// beyond the buffer answers the next prompt. A file or a pipe gives one
+// reply per line.
 //
 // End of input (or a failed read) before the first byte of a reply ends the
 // dialogue: the Reply line returns false and every caller returns at once,
-// up to the command cycle, which gives the exit status.
+// up to the command cycle, which gives the exit status. Output that cannot
+// be written ends the process at once, with status 2.
 #pragma once
 
 #include <cstddef>
@@ -30,8 +32,19 @@ inline constexpr std::size_t reply_capacity = 512;
 void open_console(int input_fd);
 
 // Writes the prompt, discards unconsumed terminal input, flushes standard
-// output and reads one reply into `reply`. False at end of input.
+// output and reads one reply into `reply`. False at end of input and when
+// the read failed.
 bool reply_line(const char* prompt, char (&reply)[reply_capacity]);
+// True once a read of the input has failed (not merely ended).
+bool input_failed();
+
+// Standard output: unbuffered at a terminal, otherwise flushed at every
+// prompt. Either call ends the process with a message and status 2 when
+// the output cannot be written.
+void open_output();
+void flush_output();
+// Writes `text` past the stdio buffer, which must be flushed before.
+void write_now(const char* text);
 
 void print_header();
 // The first byte of the command reply; none at end of input.
@@ -43,5 +56,9 @@ int command_cycle(unit_table pu);
 bool learn(unit_table pu);
 bool recognize(unit_table pu);
 void print_behaviour(unit_table pu);
+
+// Answers --help and --version, if the arguments hold one of them before a
+// "--", and returns the exit status; none when the dialogue should start.
+std::optional<int> answer_options(int argc, const char* const* argv);
 
 } // namespace velmor

@@ -3,7 +3,6 @@
 // learnt well.
 #include <cstdint>
 #include <cstdio>
-#include <unistd.h>
 
 #include "console/console.hpp"
 #include "learning/learning.hpp"
@@ -64,27 +63,19 @@ void take_count(const char* reply)
         iterations = temp;
 }
 
-// Each dot must show at once. Once the stdio buffer is flushed, one write(2)
-// of the dot is all that showing it takes; going through stdio would cost a
-// putchar and a flush, several times the dot's share of ten iterations.
-void write_dot()
-{
-    // A failed write is not reported, as for all output.
-    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, ".", 1);
-}
-
 // The last three iterations record their errors, one for each pattern.
 void train(unit_table pu)
 {
     std::fputs("\nLearning ", stdout);
-    std::fflush(stdout);
-    // Local copies: the compiler cannot tell that the unit operations leave
-    // the global count alone, and would read it again in every iteration.
+    // Each dot shows at once, while training goes on: the text before it is
+    // flushed, then every dot is written past the stdio buffer.
+    flush_output();
+    // Read once: the loop runs the count that the command began with.
     const std::int16_t count = iterations;
     const int first_recorded = count - 3;
     for (std::int16_t i = 0; i < count; ++i) {
         if (i % 10 == 0)
-            write_dot();
+            write_now(".");
         bp_learn(pu, i >= first_recorded ? 1 : 0);
     }
     std::fputs(" Done\n\n", stdout);

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
-// velmor: builds the network, then runs the dialogue until Quit or the end
-// of standard input. Command-line arguments are ignored.
+// velmor: answers --help and --version, or builds the network and runs the
+// dialogue until Quit or the end of standard input.
 #include <cstdlib>
-#include <unistd.h>
 
 #include "console/console.hpp"
+#include "console/platform.hpp"
 
-int main()
+int main(int argc, char** argv)
 {
-    velmor::open_console(STDIN_FILENO);
+    if (const auto status = velmor::answer_options(argc, argv))
+        return *status;
+    velmor::open_console(velmor::standard_input);
     velmor::print_header();
     velmor::create_processing_units(velmor::pu);
     velmor::create_in_out_links(velmor::pu);
-    std::exit(velmor::command_cycle(velmor::pu));
+    const int status = velmor::command_cycle(velmor::pu);
+    velmor::flush_output();
+    std::exit(status);
 }

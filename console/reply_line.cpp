@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The Reply line and the input buffer it owns.
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "console/console.hpp"
+#include "console/platform.hpp"
 
 namespace velmor
 {
@@ -14,13 +13,13 @@ namespace velmor
 namespace
 {
 
-// One read(2) takes at most this much; a terminal delivers at most a line.
+// One read takes at most this much; a terminal delivers at most a line.
 constexpr std::size_t input_capacity = 512;
 
 enum class input_state { open, ended, failed };
 
 struct input_buffer {
-    char bytes[input_capacity]; // what the last read(2) delivered
+    char bytes[input_capacity]; // what the last read delivered
     std::size_t next;           // first byte not yet consumed
     std::size_t end;            // one past the last byte delivered
     int fd;                     // where replies come from
@@ -31,12 +30,24 @@ struct input_buffer {
 
 input_buffer in;
 
+// A read interrupted by a signal is tried again, and an input that has no
+// data yet (one set non-blocking) is waited for: neither ends the dialogue.
+long read_some()
+{
+    for (;;) {
+        const long n = read_input(in.fd, in.bytes, sizeof in.bytes);
+        if (n >= 0)
+            return n;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            wait_for_input(in.fd);
+        else if (errno != EINTR)
+            return n;
+    }
+}
+
 bool refill()
 {
-    ssize_t n;
-    do
-        n = read(in.fd, in.bytes, sizeof in.bytes);
-    while (n < 0 && errno == EINTR);
+    const long n = read_some();
     if (n > 0) {
         in.next = 0;
         in.end = static_cast<std::size_t>(n);
@@ -65,12 +76,13 @@ void open_console(int input_fd)
 {
     in = input_buffer{};
     in.fd = input_fd;
-    in.terminal = isatty(input_fd) != 0;
-    if (isatty(STDOUT_FILENO) != 0)
-        std::setvbuf(stdout, nullptr, _IONBF, 0);
-    // A reader that has gone must not end the dialogue: failed writes are
-    // ignored, and the input still decides when the program ends.
-    std::signal(SIGPIPE, SIG_IGN);
+    in.terminal = is_terminal(input_fd);
+    open_output();
+}
+
+bool input_failed()
+{
+    return in.state == input_state::failed;
 }
 
 bool reply_line(const char* prompt, char (&reply)[reply_capacity])
@@ -78,7 +90,7 @@ bool reply_line(const char* prompt, char (&reply)[reply_capacity])
     std::fputs(prompt, stdout);
     if (in.terminal)
         in.next = in.end;
-    std::fflush(stdout);
+    flush_output();
 
     std::size_t length = 0;
     while (length < reply_capacity - 1) {

@@ -7,6 +7,7 @@
 #   NAME.merged  expected output with standard error in the same file
 #                (absent: the same as NAME.out, since nothing goes to stderr)
 #   NAME.status  expected exit status
+#   NAME.args    command-line arguments, separated by blanks (absent: none)
 # Usage: run_case.sh VELMOR CASE_DIR/NAME
 set -u
 velmor=$1
@@ -18,10 +19,13 @@ expected_err="$case_path.err"
 [ -f "$expected_err" ] || expected_err=/dev/null
 expected_merged="$case_path.merged"
 [ -f "$expected_merged" ] || expected_merged="$case_path.out"
+# Split on purpose: the arguments hold no blanks of their own.
+# shellcheck disable=SC2046
+[ -f "$case_path.args" ] && set -- $(cat "$case_path.args") || set --
 
-"$velmor" <"$case_path.in" >"$work/out" 2>"$work/err"
+"$velmor" "$@" <"$case_path.in" >"$work/out" 2>"$work/err"
 status=$?
-"$velmor" <"$case_path.in" >"$work/merged" 2>&1
+"$velmor" "$@" <"$case_path.in" >"$work/merged" 2>&1
 
 failed=0
 compare() {

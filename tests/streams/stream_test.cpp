@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// velmor with standard input closed or a directory, and with standard output
-// a full device or a pipe whose reader has gone. Each run must end with
-// status 1; the CPU time that the kernel accounts to the process shows that
-// it waits for input instead of spinning.
+// velmor with standard input closed, a directory or non-blocking, and with
+// standard output a full device, a closed descriptor or a pipe whose reader
+// has gone. A stream that fails ends the dialogue at once with one message
+// and status 2; the CPU time that the kernel accounts to the process shows
+// that it waits instead of spinning.
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -31,31 +33,69 @@ void open_as(const char* path, int flags, int target)
     close(fd);
 }
 
-TEST(streams, closed_input_is_one_message)
+// The test writes into pipes whose reader, velmor, may have ended.
+class streams : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+};
+
+TEST_F(streams, closed_input_is_one_message)
 {
     const finished_run run = run_velmor([] { close(STDIN_FILENO); });
     EXPECT_EQ(run.output, banner_and_prompt);
     EXPECT_EQ(run.errors,
               "velmor: cannot read standard input: Bad file descriptor\n");
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
 }
 
-TEST(streams, directory_as_input_is_one_message)
+TEST_F(streams, directory_as_input_is_one_message)
 {
     const finished_run run =
         run_velmor([] { open_as("/", O_RDONLY | O_DIRECTORY, STDIN_FILENO); });
     EXPECT_EQ(run.output, banner_and_prompt);
     EXPECT_EQ(run.errors,
               "velmor: cannot read standard input: Is a directory\n");
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
 }
 
-// A session whose output cannot be written: a Learn, a Recognize and an
-// invalid command, typed slowly through a pipe that stays open and idle for
-// a while before it closes.
+// An input set non-blocking has no data until the writer sends it: velmor
+// waits for each reply, however late, and the dialogue is the usual one.
+TEST_F(streams, non_blocking_input_waits_for_a_late_reply)
+{
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    const finished_run run = run_velmor(
+        [&] {
+            dup2(in[0], STDIN_FILENO);
+            close(in[0]);
+            close(in[1]);
+            fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
+        },
+        [&] {
+            close(in[0]);
+            for (const std::string reply : {"l\n", "5\n", "q\n"}) {
+                std::this_thread::sleep_for(300ms);
+                ASSERT_EQ(write(in[1], reply.data(), reply.size()),
+                          static_cast<ssize_t>(reply.size()));
+            }
+            close(in[1]);
+        });
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("\nLearning . Done\n\n"), std::string::npos);
+    EXPECT_LT(run.cpu_seconds, 0.25);
+}
+
+// Output that cannot be written, while the input stays open and has nothing
+// to read: velmor must not wait for a reply nobody can see the prompt of.
 struct unwritable_output {
     const char* name;
     void (*set_output)();
+    const char* reason;
 };
 
 void PrintTo(const unwritable_output& output, std::ostream* out)
@@ -66,6 +106,11 @@ void PrintTo(const unwritable_output& output, std::ostream* out)
 void full_device()
 {
     open_as("/dev/full", O_WRONLY, STDOUT_FILENO);
+}
+
+void closed()
+{
+    close(STDOUT_FILENO);
 }
 
 void reader_gone()
@@ -83,41 +128,81 @@ class output_cannot_be_written
 {
 };
 
-TEST_P(output_cannot_be_written, ends_when_input_ends_without_spinning)
+TEST_P(output_cannot_be_written, ends_at_once_with_one_message)
 {
+    std::signal(SIGPIPE, SIG_IGN);
     int in[2];
     ASSERT_EQ(pipe(in), 0);
     const auto set_output = GetParam().set_output;
     const auto started = std::chrono::steady_clock::now();
-    const finished_run run = run_velmor(
-        [&] {
-            dup2(in[0], STDIN_FILENO);
-            close(in[0]);
-            close(in[1]);
-            set_output();
-        },
-        [&] {
-            close(in[0]);
-            const std::string session = "l\n\nr\ny\ny\ny\nn\nn\nn\nx\n";
-            for (char key : session) {
-                ASSERT_EQ(write(in[1], &key, 1), 1);
-                std::this_thread::sleep_for(2ms);
-            }
-            std::this_thread::sleep_for(500ms);
-            close(in[1]);
-        });
+    const finished_run run = run_velmor([&] {
+        dup2(in[0], STDIN_FILENO);
+        close(in[0]);
+        close(in[1]);
+        set_output();
+    });
     const auto elapsed = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(run.errors, "Invalid Command\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_LT(run.cpu_seconds, 0.25);
+    close(in[0]);
+    close(in[1]);
+    EXPECT_EQ(run.errors,
+              std::string("velmor: cannot write standard output: ") +
+                  GetParam().reason + "\n");
+    EXPECT_EQ(run.status, 2);
     EXPECT_LT(elapsed, 5s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     streams, output_cannot_be_written,
-    ::testing::Values(unwritable_output{"full_device", full_device},
-                      unwritable_output{"reader_gone", reader_gone}),
+    ::testing::Values(
+        unwritable_output{"full_device", full_device,
+                          "No space left on device"},
+        unwritable_output{"closed", closed, "Bad file descriptor"},
+        unwritable_output{"reader_gone", reader_gone, "Broken pipe"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An endless stream of Learn commands into a reader that takes 300 bytes
+// and goes: velmor ends within a second of the reader's going, and with it
+// the feeding, whose writes then find no reader.
+TEST_F(streams, endless_input_into_a_reader_that_goes)
+{
+    int in[2];
+    int out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    std::size_t taken = 0;
+    std::chrono::steady_clock::time_point reader_gone_at;
+    const finished_run run = run_velmor(
+        [&] {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            for (int fd : {in[0], in[1], out[0], out[1]})
+                close(fd);
+        },
+        [&] {
+            close(in[0]);
+            close(out[1]);
+            std::thread feeder([&] {
+                while (write(in[1], "l\n", 2) == 2) {
+                }
+                close(in[1]);
+            });
+            char bytes[300];
+            ssize_t n = 0;
+            while (taken < sizeof bytes &&
+                   (n = read(out[0], bytes, sizeof bytes - taken)) > 0)
+                taken += static_cast<std::size_t>(n);
+            close(out[0]);
+            reader_gone_at = std::chrono::steady_clock::now();
+            feeder.join();
+        });
+    const auto after_reader_gone =
+        std::chrono::steady_clock::now() - reader_gone_at;
+    EXPECT_EQ(taken, 300U);
+    EXPECT_EQ(run.errors,
+              "velmor: cannot write standard output: Broken pipe\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_LT(after_reader_gone, 1s);
+}
 
 } // namespace
 } // namespace velmor_test

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// The two options, --help and --version; every other argument is ignored.
+#include <cstdio>
+#include <cstring>
+
+#include "console/console.hpp"
+
+namespace velmor
+{
+
+namespace
+{
+
+constexpr const char* usage =
+    "Usage: velmor [--help | --version]\n"
+    "Train a small back-propagation neural network at the console: Little\n"
+    "Red Riding Hood learns how to react to the Wolf, Grandma and the\n"
+    "Woodcutter from six yes/no features.\n"
+    "\n"
+    "At the prompt, the first letter of the reply is the command:\n"
+    "  Learn      train the network for a number of iterations\n"
+    "  Recognize  answer six yes/no questions and see how she reacts\n"
+    "  Quit       end the dialogue\n"
+    "\n"
+    "Replies are read from standard input, one per line, so a dialogue can\n"
+    "also come from a file or a pipe. Other arguments are ignored.\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "The manual: man velmor\n";
+
+constexpr const char* version =
+    "velmor " VELMOR_VERSION "\n"
+    "Copyright (c) 2026 The velmor developers\n"
+    "License MIT: free to use, copy, change and distribute; no warranty.\n";
+
+constexpr int answered_status = 0;
+
+} // namespace
+
+std::optional<int> answer_options(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        const char* text = std::strcmp(argv[i], "--help") == 0      ? usage
+                           : std::strcmp(argv[i], "--version") == 0 ? version
+                                                                    : nullptr;
+        if (text != nullptr) {
+            std::fputs(text, stdout);
+            flush_output();
+            return answered_status;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace velmor

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// The console's seam on POSIX systems.
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <unistd.h>
+
+#include "console/platform.hpp"
+
+namespace velmor
+{
+
+namespace
+{
+
+long read_system(int fd, char* bytes, std::size_t size)
+{
+    return read(fd, bytes, size);
+}
+
+} // namespace
+
+input_reader read_input = read_system;
+
+void wait_for_input(int fd)
+{
+    pollfd ready{fd, POLLIN, 0};
+    while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+bool is_terminal(int fd)
+{
+    return isatty(fd) != 0;
+}
+
+bool write_output(const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(standard_output, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void prepare_streams()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+} // namespace velmor
