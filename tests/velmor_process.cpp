@@ -37,8 +37,9 @@ void exec_velmor()
     _exit(127);
 }
 
-finished_run run_velmor(const std::function<void()>& set_streams,
-                        const std::function<void()>& while_running)
+finished_run run_child(const std::function<void()>& program,
+                       const std::function<void()>& set_streams,
+                       const std::function<void()>& while_running)
 {
     int out[2];
     int err[2];
@@ -51,7 +52,8 @@ finished_run run_velmor(const std::function<void()>& set_streams,
         for (int fd : {out[0], out[1], err[0], err[1]})
             close(fd);
         set_streams();
-        exec_velmor();
+        program();
+        _exit(127);
     }
     close(out[1]);
     close(err[1]);
@@ -67,6 +69,12 @@ finished_run run_velmor(const std::function<void()>& set_streams,
         WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return run;
+}
+
+finished_run run_velmor(const std::function<void()>& set_streams,
+                        const std::function<void()>& while_running)
+{
+    return run_child(exec_velmor, set_streams, while_running);
 }
 
 } // namespace velmor_test
