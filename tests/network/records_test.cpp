@@ -3,7 +3,6 @@
 // block, any beyond it from the heap. Wherever a record comes from, it holds
 // what its constructor stored, and no record drawn after it overlaps it.
 #include <cstdint>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,20 +27,20 @@ bool aligned(const void* record, std::size_t alignment)
 }
 
 // Units and links drawn in turn, as many of each as the block holds records
-// in all: the block runs out part way, and the rest come from the heap.
+// in all: the block runs out part way, and the rest come from the heap. Like
+// the program's own, the records are kept for the life of the process.
+constexpr std::int16_t each = unit_count + link_count;
+unit* units[each];
+link* links[each];
+
 TEST(Records, EachKeepsItsValuesInTheBlockAndBeyondIt)
 {
-    constexpr std::int16_t each = unit_count + link_count;
-    std::vector<unit*> units;
-    std::vector<link*> links;
-    link* previous = nullptr;
     for (std::int16_t k = 0; k < each; ++k) {
-        units.push_back(
-            create_unit(k, "unit", k + 0.25, some_out, k - 0.5, some_delta));
-        links.push_back(create_link(previous, k, previous,
-                                    static_cast<std::int16_t>(-k), "link",
-                                    k + 0.75, k - 0.125));
-        previous = links.back();
+        units[k] =
+            create_unit(k, "unit", k + 0.25, some_out, k - 0.5, some_delta);
+        link* before = k == 0 ? nullptr : links[k - 1];
+        links[k] = create_link(before, k, before, static_cast<std::int16_t>(-k),
+                               "link", k + 0.75, k - 0.125);
     }
     for (std::int16_t k = 0; k < each; ++k) {
         SCOPED_TRACE(k);
