@@ -2,8 +2,8 @@
 // The console's input as a fuzz input describes it: the bytes of the
 // dialogue and a plan of how the first reads go.
 //
-//   byte 0       bits 0 to 6: n, the number of planned reads; bit 7: the
-//                input is a terminal
+//   byte 0       bits 0 to 6: n, the number of planned reads (no more than
+//                the bytes that follow); bit 7: the input is a terminal
 //   bytes 1..n   one byte for each of the first n reads; its low two bits:
 //                  0  the read delivers bytes; the other six bits, unless
 //                     all 0, are the most that it delivers
