@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace velmor_test
@@ -75,6 +76,35 @@ finished_run run_velmor(const std::function<void()>& set_streams,
                         const std::function<void()>& while_running)
 {
     return run_child(exec_velmor, set_streams, while_running);
+}
+
+finished_run run_with_late_replies(const std::function<void()>& program,
+                                   const std::function<void()>& set_input,
+                                   const std::vector<std::string>& replies,
+                                   std::chrono::milliseconds delay)
+{
+    int in[2];
+    if (pipe(in) != 0)
+        throw std::runtime_error("pipe failed");
+    return run_child(
+        program,
+        [&] {
+            dup2(in[0], STDIN_FILENO);
+            close(in[0]);
+            close(in[1]);
+            set_input();
+        },
+        [&] {
+            close(in[0]);
+            // A write fails once the child has ended; the run shows why.
+            for (const std::string& reply : replies) {
+                std::this_thread::sleep_for(delay);
+                if (write(in[1], reply.data(), reply.size()) !=
+                    static_cast<ssize_t>(reply.size()))
+                    break;
+            }
+            close(in[1]);
+        });
 }
 
 } // namespace velmor_test

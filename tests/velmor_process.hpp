@@ -4,8 +4,10 @@
 // or its process state to be something in particular.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace velmor_test
 {
@@ -31,5 +33,13 @@ finished_run run_child(const std::function<void()>& program,
 // run_child with the velmor executable as the program.
 finished_run run_velmor(const std::function<void()>& set_streams,
                         const std::function<void()>& while_running = {});
+
+// run_child with standard input a pipe into which the test writes each of
+// `replies` after `delay`, then closes it; `set_input` runs in the child
+// once the pipe is its standard input.
+finished_run run_with_late_replies(const std::function<void()>& program,
+                                   const std::function<void()>& set_input,
+                                   const std::vector<std::string>& replies,
+                                   std::chrono::milliseconds delay);
 
 } // namespace velmor_test

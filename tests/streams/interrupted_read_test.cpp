@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/time.h>
-#include <thread>
-#include <unistd.h>
 
 #include "console/console.hpp"
 #include "console/platform.hpp"
@@ -55,29 +53,13 @@ constexpr int no_tick_status = 3;
     std::exit(ticks == 0 ? no_tick_status : status);
 }
 
+// Each reply comes late: velmor waits for it in a read that the timer
+// interrupts about a hundred times.
 TEST(interrupted_read, dialogue_goes_on_with_the_replies_after_the_signals)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    int in[2];
-    ASSERT_EQ(pipe(in), 0);
-    const finished_run run = run_child(
-        dialogue_under_a_ticking_timer,
-        [&] {
-            dup2(in[0], STDIN_FILENO);
-            close(in[0]);
-            close(in[1]);
-        },
-        [&] {
-            close(in[0]);
-            // Each reply comes late: velmor waits for it in a read that the
-            // timer interrupts about a hundred times.
-            for (const std::string reply : {"l\n", "5\n", "q\n"}) {
-                std::this_thread::sleep_for(200ms);
-                ASSERT_EQ(write(in[1], reply.data(), reply.size()),
-                          static_cast<ssize_t>(reply.size()));
-            }
-            close(in[1]);
-        });
+    const finished_run run = run_with_late_replies(
+        dialogue_under_a_ticking_timer, [] {}, {"l\n", "5\n", "q\n"}, 200ms);
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("Enter # iterations (default is 250 )  \n"
