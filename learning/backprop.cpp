@@ -51,8 +51,8 @@ static void adjust_in_links(unit_table pu, std::int16_t i)
 
 // All deltas come before any weight changes, so the hidden deltas see the
 // weights as they were when the iteration began. The loops over the units
-// are unrolled (g++ would not do it by itself): each unit then costs just
-// its call or its list walk, not the loop's own counting and branching.
+// are unrolled: each unit then costs just its call or its list walk, not
+// the loop's own counting and branching.
 void bp_adjust_weights(std::int16_t pat_num, unit_table pu)
 {
 #pragma GCC unroll 7

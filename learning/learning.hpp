@@ -3,8 +3,10 @@
 // (the generalized delta rule with momentum) on the network of network.hpp.
 //
 // Every sum walks a link list from its head, so the order of summation is
-// the list order that construction leaves; each quantity named below is
-// stored as a double at the point the comment gives, never fused.
+// the list order that construction leaves. Each quantity named in the
+// comments below is stored as a double where its formula stands, products
+// grouped from the left as written, and never fused with the next operation:
+// that fixes every result to the last bit.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +18,12 @@ namespace velmor
 {
 
 // Forward pass.
+// output of input unit j = input_pat[pattern][j].
 void init_input_units(unit_table pu, std::int16_t pattern);
+// out_f on the hidden units 6..8, then on the output units 9..15.
 void propagate(unit_table pu);
+// Along the in-list: sum = output(from) * weight + sum, from sum = 0;
+// then output = 1 / (exp(-sum) + 1).
 void out_f(unit* pu_ptr, unit_table pu);
 
 // Training cycle position (0 Wolf, 1 Grandma, 2 Woodcutter) of the next
@@ -28,9 +34,20 @@ extern double pattern_err[training_patterns];
 // One training iteration on pattern `pattern`; records its error first when
 // save_error is nonzero, then moves the cycle on.
 void bp_learn(unit_table pu, std::int16_t save_error);
+// Over the output units 9..15: temp = target - output,
+// sum = temp * temp + sum, from sum = 0; the error is sum / 2.
 double pattern_error(std::int16_t pat_num, unit_table pu);
+// The deltas of units 9..15, then of 6..8; then, along the in-lists of
+// units 9..15, then 6..8, each link changes:
+//   temp1 = delta(to) * learning_rate * output(from)
+//   temp2 = data * momentum
+//   data = temp1 + temp2, weight = weight + data.
 void bp_adjust_weights(std::int16_t pat_num, unit_table pu);
+// temp1 = target - o, temp2 = 1 - o, delta = o * temp1 * temp2, where o is
+// the unit's output.
 void delta_f_out(unit_table pu, std::int16_t uid, std::int16_t pat_num);
+// Along the out-list: error_sum = delta(to) * weight + error_sum, from
+// error_sum = 0; then delta = o * (1 - o) * error_sum.
 void delta_f_hid(unit_table pu, std::int16_t uid, std::int16_t pat_num);
 
 } // namespace velmor

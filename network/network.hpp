@@ -66,9 +66,9 @@ struct link {
 // The process's unit table, filled by create_processing_units.
 extern unit* pu[unit_count];
 
-// Zero-filled storage for one record at a time: a static block sized for
-// the network, then calloc; a test makes the allocation fail through this
-// seam.
+// Where the constructors get the zero-filled storage of each record: null
+// when there is none left. By default a static block sized for one network,
+// then calloc.
 using zero_allocator = void* (*)(std::size_t count, std::size_t size);
 extern zero_allocator allocate_zeroed;
 

@@ -16,8 +16,8 @@ namespace
 
 // The 17 units and 49 links of the network fit in one block of static,
 // hence zero-filled, storage: start-up asks the heap for nothing, and the
-// records the passes walk lie side by side. Records beyond the block (a
-// test builds many networks in one process) come from calloc.
+// records the passes walk lie side by side. Records asked for once the
+// block is used up, by any construction after the first, come from calloc.
 constexpr std::size_t record_alignment = alignof(std::max_align_t);
 alignas(record_alignment) unsigned char record_block[unit_count * sizeof(unit) +
                                                      link_count * sizeof(link)];

@@ -1,26 +1,12 @@
 // SPDX-License-Identifier: MIT
-// A network as the program has it right after start-up, whatever earlier
-// tests in the same process did to the globals.
+// The network and the globals as the program has them right after start-up,
+// whatever earlier tests in the same process did to them.
 #pragma once
-
-#include "learning/learning.hpp"
-#include "network/network.hpp"
-#include "scenario/scenario.hpp"
 
 namespace velmor
 {
 
-inline void build_fresh_network()
-{
-    generator_state = 1;
-    pattern = 0;
-    for (double& error : pattern_err)
-        error = 0.0;
-    iterations = 250;
-    testval = 0.8;
-    decided = 0;
-    create_processing_units(pu);
-    create_in_out_links(pu);
-}
+// Puts back the state that construction left, once, before main began.
+void restore_fresh_network();
 
 } // namespace velmor

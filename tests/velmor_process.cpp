@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace velmor_test
@@ -37,8 +38,9 @@ void exec_velmor()
     _exit(127);
 }
 
-finished_run run_velmor(const std::function<void()>& set_streams,
-                        const std::function<void()>& while_running)
+finished_run run_child(const std::function<void()>& program,
+                       const std::function<void()>& set_streams,
+                       const std::function<void()>& while_running)
 {
     int out[2];
     int err[2];
@@ -51,7 +53,8 @@ finished_run run_velmor(const std::function<void()>& set_streams,
         for (int fd : {out[0], out[1], err[0], err[1]})
             close(fd);
         set_streams();
-        exec_velmor();
+        program();
+        _exit(127);
     }
     close(out[1]);
     close(err[1]);
@@ -67,6 +70,41 @@ finished_run run_velmor(const std::function<void()>& set_streams,
         WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return run;
+}
+
+finished_run run_velmor(const std::function<void()>& set_streams,
+                        const std::function<void()>& while_running)
+{
+    return run_child(exec_velmor, set_streams, while_running);
+}
+
+finished_run run_with_late_replies(const std::function<void()>& program,
+                                   const std::function<void()>& set_input,
+                                   const std::vector<std::string>& replies,
+                                   std::chrono::milliseconds delay)
+{
+    int in[2];
+    if (pipe(in) != 0)
+        throw std::runtime_error("pipe failed");
+    return run_child(
+        program,
+        [&] {
+            dup2(in[0], STDIN_FILENO);
+            close(in[0]);
+            close(in[1]);
+            set_input();
+        },
+        [&] {
+            close(in[0]);
+            // A write fails once the child has ended; the run shows why.
+            for (const std::string& reply : replies) {
+                std::this_thread::sleep_for(delay);
+                if (write(in[1], reply.data(), reply.size()) !=
+                    static_cast<ssize_t>(reply.size()))
+                    break;
+            }
+            close(in[1]);
+        });
 }
 
 } // namespace velmor_test

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The real velmor executable started as a child process, for the tests that
-// need its standard streams to be something in particular.
+// The real velmor executable, or the dialogue run as velmor's main runs it,
+// started as a child process, for the tests that need its standard streams
+// or its process state to be something in particular.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace velmor_test
 {
@@ -19,10 +22,24 @@ struct finished_run {
     double cpu_seconds; // user and system time of the process
 };
 
-// Starts velmor with standard output and error on pipes that the test reads
-// and `set_streams` applied in the child just before velmor starts;
-// `while_running` runs in the test meanwhile. Waits for velmor to end.
+// Starts a child process with standard output and error on pipes that the
+// test reads; in the child `set_streams` runs, then `program`, which must
+// end the child (exec velmor or exit). `while_running` runs in the test
+// meanwhile. Waits for the child to end.
+finished_run run_child(const std::function<void()>& program,
+                       const std::function<void()>& set_streams,
+                       const std::function<void()>& while_running = {});
+
+// run_child with the velmor executable as the program.
 finished_run run_velmor(const std::function<void()>& set_streams,
                         const std::function<void()>& while_running = {});
+
+// run_child with standard input a pipe into which the test writes each of
+// `replies` after `delay`, then closes it; `set_input` runs in the child
+// once the pipe is its standard input.
+finished_run run_with_late_replies(const std::function<void()>& program,
+                                   const std::function<void()>& set_input,
+                                   const std::vector<std::string>& replies,
+                                   std::chrono::milliseconds delay);
 
 } // namespace velmor_test

@@ -11,6 +11,7 @@
 
 #include "console/console.hpp"
 #include "fresh_network.hpp"
+#include "learning/learning.hpp"
 #include "stdout_capture.hpp"
 
 namespace velmor
@@ -35,7 +36,7 @@ void spying_out_f(unit* pu_ptr, unit_table pu)
 // iteration it stands for runs, not held in a buffer until the report.
 TEST(LearnMode, EachDotIsOutBeforeItsIterationRuns)
 {
-    build_fresh_network();
+    restore_fresh_network();
     pu[6]->unit_out_f = spying_out_f;
     dots_out_at_iteration.clear();
     const int input = replies_from("25\n");
@@ -75,7 +76,7 @@ TEST(LearnMode, ReportNamesOnlyErrorsAboveTheThreshold)
          "I don't know Mr. Woodcutter very well.\n"
          "Perhaps, Little Red Riding Hood should do more learning.\n\n"},
     };
-    build_fresh_network();
+    restore_fresh_network();
     for (const report_case& c : cases) {
         pattern_err[0] = c.wolf;
         pattern_err[1] = c.grandma;

@@ -10,6 +10,8 @@
 
 #include "console/console.hpp"
 #include "fresh_network.hpp"
+#include "network/network.hpp"
+#include "scenario/scenario.hpp"
 #include "stdout_capture.hpp"
 
 namespace velmor
@@ -35,7 +37,7 @@ class PrintBehaviour : public testing::TestWithParam<threshold_case>
 
 TEST_P(PrintBehaviour, WritesTheMarksThenTheBehaviours)
 {
-    build_fresh_network();
+    restore_fresh_network();
     for (std::size_t c = 0; c < GetParam().outputs.size(); ++c)
         pu[first_output + c]->output = GetParam().outputs[c];
     stdout_capture output;

@@ -1,109 +1,110 @@
 // SPDX-License-Identifier: MIT
-// libFuzzer target over the input side of the dialogue: each fuzz input is
-// written into a pipe that becomes the console's input, and the command cycle
-// runs on it until Quit or end of input, through the real Reply line, count
-// parsing and answer reading. The network is built once, as in the program;
-// before each input the training state is put back as it was after
-// construction, so that every input meets the same fresh network.
-#include <algorithm>
-#include <array>
+// libFuzzer target over the input side of the dialogue: the command cycle
+// runs on each fuzz input until Quit, the end of the input or a failed read,
+// through the real Reply line, count parsing and answer reading. The input
+// also plans how its reads go (scripted_input.hpp): short, interrupted,
+// without data yet, failing, or from a terminal. The network is built once,
+// as in the program; before each input the training state is put back as
+// construction left it, so that every input meets the same fresh network.
+#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "console/console.hpp"
 #include "learning/learning.hpp"
 #include "network/network.hpp"
-#include "scenario/scenario.hpp"
+#include "scripted_input.hpp"
+#include "training_state.hpp"
 
-namespace velmor
+namespace velmor_fuzz
 {
 namespace
 {
 
-// Everything that a dialogue can change, as construction left it.
-struct training_state {
-    std::array<double, link_count> weight;
-    std::array<double, link_count> data;
-    std::array<double, unit_count> output;
-    std::array<double, unit_count> delta;
-    std::int16_t pattern;
-    std::array<double, training_patterns> pattern_err;
-    std::int16_t iterations;
-    std::array<double, feature_count> recognition_row;
-};
+using velmor::pu;
 
-training_state fresh;
+velmor::training_state fresh;
 
-// Every link is in exactly one in-list, so walking the in-lists of all units
-// visits each link once, in the same order every time.
-template <typename Visit> void each_link(Visit visit)
+// The console asks its descriptor only whether it is a terminal, and waits
+// on it (poll) when a read finds no data yet; the bytes come from the
+// script. /dev/null is always ready and no terminal; the terminal is a
+// pseudo-terminal that always holds a line, which nothing ever reads.
+int plain_input = -1;
+int terminal_input = -1;
+
+int open_or_abort(const char* path, int flags)
 {
-    std::size_t index = 0;
-    for (std::int16_t id = 0; id < unit_count; ++id)
-        for (link* l = pu[id]->inlinks; l != nullptr; l = l->next_inlink)
-            visit(*l, index++);
-}
-
-// Saves the live state into `kept`, or puts `kept` back into it.
-void copy_state(training_state& kept, bool save)
-{
-    auto move = [save](auto& stored, auto& live) {
-        if (save)
-            stored = live;
-        else
-            live = stored;
-    };
-    each_link([&](link& l, std::size_t i) {
-        move(kept.weight[i], l.weight);
-        move(kept.data[i], l.data);
-    });
-    for (std::int16_t id = 0; id < unit_count; ++id) {
-        move(kept.output[id], pu[id]->output);
-        move(kept.delta[id], pu[id]->delta);
+    const int fd = open(path, flags);
+    if (fd < 0) {
+        std::perror(path);
+        std::abort();
     }
-    move(kept.pattern, pattern);
-    for (int k = 0; k < training_patterns; ++k)
-        move(kept.pattern_err[k], pattern_err[k]);
-    move(kept.iterations, iterations);
-    for (int i = 0; i < feature_count; ++i)
-        move(kept.recognition_row[i], input_pat[recognition_row][i]);
+    return fd;
 }
 
-// A pipe holds this much without a reader, so the whole input is written
-// before the dialogue reads it.
-constexpr std::size_t pipe_capacity = 65536;
+void open_inputs()
+{
+    plain_input = open_or_abort("/dev/null", O_RDONLY);
+    const int controller = posix_openpt(O_RDWR | O_NOCTTY);
+    if (controller < 0 || grantpt(controller) != 0 ||
+        unlockpt(controller) != 0) {
+        std::perror("pseudo-terminal");
+        std::abort();
+    }
+    terminal_input = open_or_abort(ptsname(controller), O_RDWR | O_NOCTTY);
+    if (write(controller, "\n", 1) != 1)
+        std::abort();
+}
+
+// One iteration costs about 17 microseconds in this build, and a single
+// Learn command may ask for 32767 of them: the training of one input is
+// capped at two Learn commands of the default 250 iterations, so that every
+// input runs in milliseconds. Hidden unit 6's delta operation runs once in
+// every iteration, so a counting one stands in for it; when the budget is
+// spent it ends the dialogue by a jump back to the harness, past frames that
+// hold only trivially destructible values.
+constexpr int training_budget = 500;
+int iterations_left;
+std::jmp_buf budget_spent;
+
+void counted_delta_f_hid(velmor::unit_table pu, std::int16_t uid,
+                         std::int16_t pat_num)
+{
+    if (iterations_left-- == 0)
+        std::longjmp(budget_spent, 1);
+    velmor::delta_f_hid(pu, uid, pat_num);
+}
 
 } // namespace
-} // namespace velmor
-
-using velmor::pu;
+} // namespace velmor_fuzz
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const int null_device = open("/dev/null", O_WRONLY);
     dup2(null_device, STDOUT_FILENO);
     close(null_device);
-    velmor::create_processing_units(pu);
-    velmor::create_in_out_links(pu);
-    velmor::copy_state(velmor::fresh, true);
+    velmor_fuzz::open_inputs();
+    velmor::print_header();
+    velmor::create_processing_units(velmor::pu);
+    velmor::create_in_out_links(velmor::pu);
+    velmor_fuzz::fresh = velmor::save_training_state();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
                                       std::size_t size)
 {
-    velmor::copy_state(velmor::fresh, false);
-    int ends[2];
-    if (pipe(ends) != 0)
-        return 0;
-    const std::size_t fed = std::min(size, velmor::pipe_capacity);
-    if (fed > 0 && write(ends[1], bytes, fed) != static_cast<ssize_t>(fed))
-        __builtin_trap();
-    close(ends[1]);
-    velmor::open_console(ends[0]);
-    velmor::command_cycle(pu);
-    close(ends[0]);
+    using namespace velmor_fuzz;
+    velmor::restore_training_state(fresh);
+    pu[velmor::first_hidden]->unit_delta_f = counted_delta_f_hid;
+    iterations_left = training_budget;
+    const bool terminal = script_input(bytes, size);
+    velmor::open_console(terminal ? terminal_input : plain_input);
+    if (setjmp(budget_spent) == 0)
+        velmor::command_cycle(pu);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fresh_network.hpp"
+#include "learning/learning.hpp"
 
 namespace velmor
 {
@@ -16,7 +17,7 @@ class Training : public testing::Test
   protected:
     void SetUp() override
     {
-        build_fresh_network();
+        restore_fresh_network();
     }
 
     static link* link_into(std::int16_t to, std::int16_t from)
@@ -25,6 +26,16 @@ class Training : public testing::Test
             if (l->from_unit == from)
                 return l;
         return nullptr;
+    }
+
+    // Every link once: the in-lists of the hidden and output units.
+    static std::vector<link*> all_links()
+    {
+        std::vector<link*> links;
+        for (std::int16_t id = first_hidden; id < bias_uid; ++id)
+            for (link* l = pu[id]->inlinks; l; l = l->next_inlink)
+                links.push_back(l);
+        return links;
     }
 };
 
@@ -54,19 +65,38 @@ TEST_F(Training, FirstIterationRecordsTheErrorBeforeTheWeightsMove)
     EXPECT_EQ(input_3_to_6->weight, 0.3560497296636833);
 }
 
+// Each link's second change is the rate term of the second iteration plus
+// momentum times its first change, to the bit, and its weight moves by it.
 TEST_F(Training, SecondIterationAddsTheMomentumOfTheFirst)
 {
     bp_learn(pu, 1);
-    const double first_change = link_into(6, bias_uid)->data;
+    const link* input_0_to_6 = link_into(6, 0);
+    const double input_0_first = input_0_to_6->data;
+    const std::vector<link*> links = all_links();
+    std::vector<double> first_change;
+    std::vector<double> first_weight;
+    for (const link* l : links) {
+        first_change.push_back(l->data);
+        first_weight.push_back(l->weight);
+    }
     bp_learn(pu, 0);
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        const link* l = links[k];
+        SCOPED_TRACE(testing::Message()
+                     << "link " << l->from_unit << " to " << l->to_unit);
+        const double rate_term =
+            pu[l->to_unit]->delta * learning_rate * pu[l->from_unit]->output;
+        EXPECT_EQ(l->data, rate_term + first_change[k] * momentum);
+        EXPECT_EQ(l->weight, first_weight[k] + l->data);
+    }
     const link* bias_to_6 = link_into(6, bias_uid);
     EXPECT_NEAR(bias_to_6->data, -0.017108, six_decimals);
     EXPECT_NEAR(bias_to_6->weight, -0.017845, six_decimals);
-    // Grandma has no Big Ears: input 0 moves by momentum alone.
-    const link* input_0_to_6 = link_into(6, 0);
-    EXPECT_NE(input_0_to_6->data, 0.0);
+    // The Wolf has Big Ears, Grandma has none: input 0 moves by the momentum
+    // part of its first change alone.
+    EXPECT_NE(input_0_first, 0.0);
+    EXPECT_EQ(input_0_to_6->data, input_0_first * momentum);
     EXPECT_EQ(pattern_err[1], 0.0) << "recording was off";
-    EXPECT_NE(first_change, bias_to_6->data);
 }
 
 TEST_F(Training, TheCycleRunsWolfGrandmaWoodcutter)
@@ -104,10 +134,7 @@ TEST_F(Training, FirstChangeOfEveryWeightFollowsTheErrorSlope)
         propagate(pu);
         return pattern_error(pat, pu);
     };
-    std::vector<link*> links;
-    for (std::int16_t id = first_hidden; id < bias_uid; ++id)
-        for (link* l = pu[id]->inlinks; l; l = l->next_inlink)
-            links.push_back(l);
+    const std::vector<link*> links = all_links();
     ASSERT_EQ(links.size(), static_cast<std::size_t>(link_count));
 
     std::vector<double> slopes;

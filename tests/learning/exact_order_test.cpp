@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "fresh_network.hpp"
+#include "learning/learning.hpp"
 
 namespace velmor
 {
@@ -89,30 +90,42 @@ struct reference_network {
     }
 };
 
+// The program's outputs, deltas, weights and changes against the reference,
+// bit for bit; the first difference is the one reported.
+testing::AssertionResult same_bits(const reference_network& ref)
+{
+    for (std::int16_t id = first_hidden; id < bias_uid; ++id) {
+        if (pu[id]->output != ref.output[id])
+            return testing::AssertionFailure() << "output of unit " << id;
+        if (pu[id]->delta != ref.delta[id])
+            return testing::AssertionFailure() << "delta of unit " << id;
+        for (const link* l = pu[id]->inlinks; l; l = l->next_inlink) {
+            if (l->weight != ref.weight[id][l->from_unit] ||
+                l->data != ref.change[id][l->from_unit])
+                return testing::AssertionFailure()
+                       << "link " << l->from_unit << " to " << id;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// Long enough for a difference that grows over many iterations to show.
+constexpr int compared_iterations = 1000;
+
 TEST(ExactOrder, IterationsMatchToTheLastBit)
 {
-    build_fresh_network();
+    restore_fresh_network();
     reference_network ref;
     for (std::int16_t id = 0; id < unit_count; ++id)
         for (const link* l = pu[id]->inlinks; l; l = l->next_inlink)
             ref.weight[id][l->from_unit] = l->weight;
 
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < compared_iterations; ++i) {
         const int k = i % training_patterns;
         const double recorded = ref.learn(k);
         bp_learn(pu, 1);
-        SCOPED_TRACE(testing::Message() << "iteration " << i);
-        EXPECT_EQ(pattern_err[k], recorded);
-        for (std::int16_t id = first_hidden; id < bias_uid; ++id) {
-            EXPECT_EQ(pu[id]->output, ref.output[id]) << "unit " << id;
-            EXPECT_EQ(pu[id]->delta, ref.delta[id]) << "unit " << id;
-            for (const link* l = pu[id]->inlinks; l; l = l->next_inlink) {
-                EXPECT_EQ(l->weight, ref.weight[id][l->from_unit])
-                    << l->from_unit << " to " << id;
-                EXPECT_EQ(l->data, ref.change[id][l->from_unit])
-                    << l->from_unit << " to " << id;
-            }
-        }
+        ASSERT_EQ(pattern_err[k], recorded) << "iteration " << i;
+        ASSERT_TRUE(same_bits(ref)) << "iteration " << i;
     }
 }
 

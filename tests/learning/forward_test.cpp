@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fresh_network.hpp"
+#include "learning/learning.hpp"
 
 namespace velmor
 {
@@ -14,7 +15,7 @@ class ForwardPass : public testing::Test
   protected:
     void SetUp() override
     {
-        build_fresh_network();
+        restore_fresh_network();
     }
 
     static void expect_outputs(std::int16_t first, const double* expected,

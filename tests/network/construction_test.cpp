@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "fresh_network.hpp"
+#include "learning/learning.hpp"
+#include "network/network.hpp"
 
 namespace velmor
 {
@@ -56,7 +58,7 @@ class BuiltNetwork : public testing::Test
   protected:
     void SetUp() override
     {
-        build_fresh_network();
+        restore_fresh_network();
     }
 
     static std::vector<std::int16_t> sources_in(std::int16_t id)
@@ -78,22 +80,31 @@ class BuiltNetwork : public testing::Test
 
 TEST_F(BuiltNetwork, UnitsCarryTheirLayersOperationsAndStartValues)
 {
-    for (std::int16_t id = 0; id < unit_count; ++id) {
-        const unit* u = pu[id];
-        SCOPED_TRACE(id);
-        EXPECT_EQ(u->uid, id);
-        EXPECT_EQ(u->delta, 0.0);
-        const bool computed = id >= first_hidden && id < bias_uid;
-        EXPECT_EQ(u->unit_out_f != nullptr, computed);
-        EXPECT_EQ(u->unit_delta_f != nullptr, computed);
-        EXPECT_EQ(u->output, id == bias_uid ? 1.0 : 0.0);
+    struct layer {
+        std::int16_t end_id;
+        const char* label;
+        out_operation out;
+        delta_operation delta;
+    };
+    const layer layers[] = {
+        {first_hidden, "input", nullptr, nullptr},
+        {first_output, "hidden", out_f, delta_f_hid},
+        {bias_uid, "output", out_f, delta_f_out},
+        {unit_count, "bias", nullptr, nullptr},
+    };
+    std::int16_t id = 0;
+    for (const layer& expected : layers) {
+        for (; id < expected.end_id; ++id) {
+            const unit* u = pu[id];
+            SCOPED_TRACE(id);
+            EXPECT_EQ(u->uid, id);
+            EXPECT_STREQ(u->label, expected.label);
+            EXPECT_EQ(u->unit_out_f, expected.out);
+            EXPECT_EQ(u->unit_delta_f, expected.delta);
+            EXPECT_EQ(u->delta, 0.0);
+            EXPECT_EQ(u->output, id == bias_uid ? 1.0 : 0.0);
+        }
     }
-    EXPECT_STREQ(pu[0]->label, "input");
-    EXPECT_STREQ(pu[6]->label, "hidden");
-    EXPECT_STREQ(pu[15]->label, "output");
-    EXPECT_STREQ(pu[16]->label, "bias");
-    EXPECT_NE(pu[6]->unit_delta_f, pu[9]->unit_delta_f);
-    EXPECT_EQ(pu[6]->unit_out_f, pu[9]->unit_out_f);
 }
 
 TEST_F(BuiltNetwork, ListsHoldTheirLinksInReverseCreationOrder)

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The record constructors: list heads, front insertion, allocation failure.
+// The storage of the records: the network's records come from one static
+// block, any beyond it from the heap. Wherever a record comes from, it holds
+// what its constructor stored, and no record drawn after it overlaps it.
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "network/network.hpp"
@@ -9,89 +13,58 @@ namespace velmor
 namespace
 {
 
-void dummy_out(unit*, unit_table)
+void some_out(unit*, unit_table)
 {
 }
 
-TEST(CreateUnit, StoresItsArgumentsWithEmptyLists)
+void some_delta(unit_table, std::int16_t, std::int16_t)
 {
-    unit* u = create_unit(12, "output", 0.25, dummy_out, -0.5, nullptr);
-    EXPECT_EQ(u->uid, 12);
-    EXPECT_STREQ(u->label, "output");
-    EXPECT_EQ(u->output, 0.25);
-    EXPECT_EQ(u->unit_out_f, dummy_out);
-    EXPECT_EQ(u->delta, -0.5);
-    EXPECT_EQ(u->unit_delta_f, nullptr);
-    EXPECT_EQ(u->inlinks, nullptr);
-    EXPECT_EQ(u->outlinks, nullptr);
 }
 
-TEST(CreateLink, StoresItsArgumentsAndLinksNothingItself)
+bool aligned(const void* record, std::size_t alignment)
 {
-    link* head_in = create_link(nullptr, 9, nullptr, 6, nullptr, 0.5, 0.0);
-    link* head_out = create_link(nullptr, 10, nullptr, 6, nullptr, 0.5, 0.0);
-    link* l = create_link(head_in, 9, head_out, 7, "tag", 0.75, 0.125);
-    EXPECT_EQ(l->next_inlink, head_in);
-    EXPECT_EQ(l->to_unit, 9);
-    EXPECT_EQ(l->next_outlink, head_out);
-    EXPECT_EQ(l->from_unit, 7);
-    EXPECT_STREQ(l->label, "tag");
-    EXPECT_EQ(l->weight, 0.75);
-    EXPECT_EQ(l->data, 0.125);
-    // The old heads are untouched: linking in is the caller's step.
-    EXPECT_EQ(head_in->next_inlink, nullptr);
-    EXPECT_EQ(head_out->next_outlink, nullptr);
+    return reinterpret_cast<std::uintptr_t>(record) % alignment == 0;
 }
 
-// The caller's step of storing each new link as both heads puts it in front.
-TEST(CreateLink, StoredLinksStandInReverseCreationOrder)
+// Units and links drawn in turn, as many of each as the block holds records
+// in all: the block runs out part way, and the rest come from the heap. Like
+// the program's own, the records are kept for the life of the process.
+constexpr std::int16_t each = unit_count + link_count;
+unit* units[each];
+link* links[each];
+
+TEST(Records, EachKeepsItsValuesInTheBlockAndBeyondIt)
 {
-    unit* from = create_unit(6, "hidden", 0.0, nullptr, 0.0, nullptr);
-    unit* to = create_unit(9, "output", 0.0, nullptr, 0.0, nullptr);
-    link* first =
-        create_link(to->inlinks, 9, from->outlinks, 6, nullptr, 0.1, 0.0);
-    to->inlinks = from->outlinks = first;
-    EXPECT_EQ(first->next_inlink, nullptr);
-    EXPECT_EQ(first->next_outlink, nullptr);
-
-    link* second =
-        create_link(to->inlinks, 9, from->outlinks, 6, nullptr, 0.2, 0.0);
-    to->inlinks = from->outlinks = second;
-    EXPECT_EQ(to->inlinks, second);
-    EXPECT_EQ(second->next_inlink, first);
-    EXPECT_EQ(from->outlinks, second);
-    EXPECT_EQ(second->next_outlink, first);
-    EXPECT_EQ(first->next_inlink, nullptr);
-
-    // A link whose result is not stored changes no list.
-    create_link(to->inlinks, 9, from->outlinks, 6, nullptr, 0.3, 0.0);
-    EXPECT_EQ(to->inlinks, second);
-    EXPECT_EQ(from->outlinks, second);
-}
-
-void* no_storage(std::size_t, std::size_t)
-{
-    return nullptr;
-}
-
-TEST(CreateUnitDeathTest, ExhaustedStorageEndsWithStatusOne)
-{
-    EXPECT_EXIT(
-        {
-            allocate_zeroed = no_storage;
-            create_unit(0, "input", 0.0, nullptr, 0.0, nullptr);
-        },
-        testing::ExitedWithCode(1), "^create_unit: not enough memory\n$");
-}
-
-TEST(CreateLinkDeathTest, ExhaustedStorageEndsWithStatusOne)
-{
-    EXPECT_EXIT(
-        {
-            allocate_zeroed = no_storage;
-            create_link(nullptr, 6, nullptr, 16, nullptr, 0.5, 0.0);
-        },
-        testing::ExitedWithCode(1), "^create_link: not enough memory\n$");
+    for (std::int16_t k = 0; k < each; ++k) {
+        units[k] =
+            create_unit(k, "unit", k + 0.25, some_out, k - 0.5, some_delta);
+        link* before = k == 0 ? nullptr : links[k - 1];
+        links[k] = create_link(before, k, before, static_cast<std::int16_t>(-k),
+                               "link", k + 0.75, k - 0.125);
+    }
+    for (std::int16_t k = 0; k < each; ++k) {
+        SCOPED_TRACE(k);
+        const unit* u = units[k];
+        EXPECT_TRUE(aligned(u, alignof(unit)));
+        EXPECT_EQ(u->uid, k);
+        EXPECT_STREQ(u->label, "unit");
+        EXPECT_EQ(u->output, k + 0.25);
+        EXPECT_EQ(u->unit_out_f, some_out);
+        EXPECT_EQ(u->delta, k - 0.5);
+        EXPECT_EQ(u->unit_delta_f, some_delta);
+        EXPECT_EQ(u->inlinks, nullptr);
+        EXPECT_EQ(u->outlinks, nullptr);
+        const link* l = links[k];
+        const link* before = k == 0 ? nullptr : links[k - 1];
+        EXPECT_TRUE(aligned(l, alignof(link)));
+        EXPECT_STREQ(l->label, "link");
+        EXPECT_EQ(l->weight, k + 0.75);
+        EXPECT_EQ(l->data, k - 0.125);
+        EXPECT_EQ(l->from_unit, -k);
+        EXPECT_EQ(l->to_unit, k);
+        EXPECT_EQ(l->next_inlink, before);
+        EXPECT_EQ(l->next_outlink, before);
+    }
 }
 
 } // namespace

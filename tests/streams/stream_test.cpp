@@ -66,24 +66,9 @@ TEST_F(streams, directory_as_input_is_one_message)
 // waits for each reply, however late, and the dialogue is the usual one.
 TEST_F(streams, non_blocking_input_waits_for_a_late_reply)
 {
-    int in[2];
-    ASSERT_EQ(pipe(in), 0);
-    const finished_run run = run_velmor(
-        [&] {
-            dup2(in[0], STDIN_FILENO);
-            close(in[0]);
-            close(in[1]);
-            fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
-        },
-        [&] {
-            close(in[0]);
-            for (const std::string reply : {"l\n", "5\n", "q\n"}) {
-                std::this_thread::sleep_for(300ms);
-                ASSERT_EQ(write(in[1], reply.data(), reply.size()),
-                          static_cast<ssize_t>(reply.size()));
-            }
-            close(in[1]);
-        });
+    const finished_run run = run_with_late_replies(
+        exec_velmor, [] { fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK); },
+        {"l\n", "5\n", "q\n"}, 300ms);
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("\nLearning . Done\n\n"), std::string::npos);
