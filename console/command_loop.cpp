@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/console.hpp"
+#include "console/platform.hpp"
 #include "scenario/scenario.hpp"
 
 namespace velmor
@@ -68,6 +69,17 @@ int command_cycle(unit_table pu)
             std::fputs("Invalid Command\n", stderr);
         }
     }
+}
+
+int run_dialogue()
+{
+    open_console(standard_input);
+    print_header();
+    create_processing_units(pu);
+    create_in_out_links(pu);
+    const int status = command_cycle(pu);
+    flush_output();
+    return status;
 }
 
 } // namespace velmor

@@ -51,6 +51,10 @@ void print_header();
 std::optional<char> get_command(const char* s);
 // Runs commands until Quit or end of input; returns the exit status.
 int command_cycle(unit_table pu);
+// The whole dialogue on standard input and output, as velmor runs it: the
+// banner, the network, the command cycle, the last output. Returns the exit
+// status.
+int run_dialogue();
 
 // The modes return false when the input ended inside them.
 bool learn(unit_table pu);

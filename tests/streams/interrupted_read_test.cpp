@@ -2,7 +2,7 @@
 // A read of the input that a signal interrupts is tried again: the dialogue
 // goes on with the replies that arrive after the signals. velmor catches no
 // signal itself, and a handler does not survive exec, so the child process
-// runs the dialogue from the libraries as velmor's main runs it, with a
+// runs the dialogue from the libraries, as velmor's main does, with a
 // handler installed without SA_RESTART: the kernel then ends each waiting
 // read with EINTR instead of restarting it.
 #include <chrono>
@@ -13,7 +13,6 @@
 #include <sys/time.h>
 
 #include "console/console.hpp"
-#include "console/platform.hpp"
 #include "velmor_process.hpp"
 
 namespace velmor_test
@@ -44,12 +43,7 @@ constexpr int no_tick_status = 3;
     const itimerval every_2ms{{0, 2000}, {0, 2000}};
     setitimer(ITIMER_REAL, &every_2ms, nullptr);
 
-    velmor::open_console(velmor::standard_input);
-    velmor::print_header();
-    velmor::create_processing_units(velmor::pu);
-    velmor::create_in_out_links(velmor::pu);
-    const int status = velmor::command_cycle(velmor::pu);
-    velmor::flush_output();
+    const int status = velmor::run_dialogue();
     std::exit(ticks == 0 ? no_tick_status : status);
 }
 
