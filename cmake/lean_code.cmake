@@ -30,15 +30,24 @@ velmor_known_flags(velmor_lean LINK -Wl,--as-needed)
 # The source checks turn it off: their analysers read the compile commands
 # and know only their own compiler's link-time flags.
 option(VELMOR_LTO "Link-time optimisation of every target" ON)
+include(CheckCXXSourceCompiles)
 include(CheckIPOSupported)
 check_ipo_supported(RESULT velmor_ipo_supported LANGUAGES CXX)
 if(VELMOR_LTO AND velmor_ipo_supported)
-    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
     # clang++'s default, thin link-time optimisation, inlines less here.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         check_cxx_compiler_flag(-flto velmor_has_full_lto)
         if(velmor_has_full_lto)
             set(CMAKE_CXX_COMPILE_OPTIONS_IPO -flto)
         endif()
+    endif()
+    # The support check above does not link with the build's own linker
+    # flags; another linker (-fuse-ld=lld with g++) may not read the
+    # compiler's link-time objects.
+    list(JOIN CMAKE_CXX_COMPILE_OPTIONS_IPO " " CMAKE_REQUIRED_FLAGS)
+    check_cxx_source_compiles("int main() { return 0; }" velmor_links_lto)
+    unset(CMAKE_REQUIRED_FLAGS)
+    if(velmor_links_lto)
+        set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
     endif()
 endif()
