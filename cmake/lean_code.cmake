@@ -32,21 +32,26 @@ velmor_known_flags(velmor_lean LINK -Wl,--as-needed)
 option(VELMOR_LTO "Link-time optimisation of every target" ON)
 include(CheckCXXSourceCompiles)
 include(CheckIPOSupported)
+
+# Whether a program compiled with the link-time `compile_options` links with
+# the build's own linker flags, which check_ipo_supported leaves out: lld,
+# for one, does not read g++'s link-time objects.
+function(velmor_lto_links compile_options result)
+    list(JOIN compile_options " " CMAKE_REQUIRED_FLAGS)
+    set(CMAKE_REQUIRED_LINK_OPTIONS ${CMAKE_CXX_LINK_OPTIONS_IPO})
+    check_cxx_source_compiles("int main() { return 0; }" ${result})
+endfunction()
+
 check_ipo_supported(RESULT velmor_ipo_supported LANGUAGES CXX)
 if(VELMOR_LTO AND velmor_ipo_supported)
     # clang++'s default, thin link-time optimisation, inlines less here.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        check_cxx_compiler_flag(-flto velmor_has_full_lto)
-        if(velmor_has_full_lto)
+        velmor_lto_links(-flto velmor_links_full_lto)
+        if(velmor_links_full_lto)
             set(CMAKE_CXX_COMPILE_OPTIONS_IPO -flto)
         endif()
     endif()
-    # The support check above does not link with the build's own linker
-    # flags; another linker (-fuse-ld=lld with g++) may not read the
-    # compiler's link-time objects.
-    list(JOIN CMAKE_CXX_COMPILE_OPTIONS_IPO " " CMAKE_REQUIRED_FLAGS)
-    check_cxx_source_compiles("int main() { return 0; }" velmor_links_lto)
-    unset(CMAKE_REQUIRED_FLAGS)
+    velmor_lto_links("${CMAKE_CXX_COMPILE_OPTIONS_IPO}" velmor_links_lto)
     if(velmor_links_lto)
         set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
     endif()

@@ -5,12 +5,12 @@
 // program: a read turns each CR LF into LF, so that a reply ending in CR LF
 // is the same reply as one ending in LF, and a Ctrl-Z ends the input as it
 // does at the console; a write turns each LF into CR LF.
-#include <cerrno>
 #include <cstdio>
 #include <io.h>
 #include <windows.h>
 
 #include "console/platform.hpp"
+#include "console/write_all.hpp"
 
 namespace velmor
 {
@@ -50,19 +50,12 @@ bool is_terminal(int fd)
 
 bool write_output(const char* bytes, std::size_t size)
 {
-    while (size > 0) {
-        const int n =
-            _write(standard_output, bytes, static_cast<unsigned>(size));
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return write_all(
+        [](const char* some, std::size_t count) {
+            return static_cast<long>(
+                _write(standard_output, some, static_cast<unsigned>(count)));
+        },
+        bytes, size);
 }
 
 // The C runtime buffers standard error when it is not a console, which would
