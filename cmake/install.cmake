@@ -39,24 +39,41 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS velmor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# A stripped executable (the packages, `cmake --install --strip`) also loses
-# the compilers' identification, as Debian's own executables do.
-if(CMAKE_OBJCOPY)
-    install(CODE "
-        if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND [[${CMAKE_OBJCOPY}]]
-                --remove-section=.comment --remove-section=.note
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/velmor\"
-                COMMAND_ERROR_IS_FATAL ANY)
-        endif()")
+if(WIN32)
+    # A Windows folder holds everything side by side, and the manual as
+    # plain text, since Windows has no manual reader.
+    find_program(VELMOR_GROFF groff REQUIRED)
+    set(VELMOR_MANUAL_TEXT ${PROJECT_BINARY_DIR}/velmor.txt)
+    add_custom_command(OUTPUT ${VELMOR_MANUAL_TEXT}
+        COMMAND sh -c [["$1" -man -Tascii -P-cbou -ww "$2" >"$3"]] sh
+                ${VELMOR_GROFF} ${VELMOR_MANUAL} ${VELMOR_MANUAL_TEXT}
+        DEPENDS ${VELMOR_MANUAL}
+        COMMENT "Rendering the manual as text"
+        VERBATIM)
+    add_custom_target(velmor_manual_text ALL DEPENDS ${VELMOR_MANUAL_TEXT})
+    install(TARGETS velmor RUNTIME DESTINATION .)
+    install(FILES ${VELMOR_MANUAL_TEXT} ${PROJECT_SOURCE_DIR}/README.md
+                  ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+else()
+    install(TARGETS velmor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # A stripped executable (the packages, `cmake --install --strip`) also loses
+    # the compilers' identification, as Debian's own executables do.
+    if(CMAKE_OBJCOPY)
+        install(CODE "
+            if(CMAKE_INSTALL_DO_STRIP)
+                execute_process(COMMAND [[${CMAKE_OBJCOPY}]]
+                    --remove-section=.comment --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/velmor\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+            endif()")
+    endif()
+    install(FILES ${VELMOR_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+                  ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    # What lintian is told about the Debian package goes into that package only
+    # (cmake/cpack_project_config.cmake.in asks for this component).
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+            RENAME ${PROJECT_NAME} COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
-install(FILES ${VELMOR_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-              ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# What lintian is told about the Debian package goes into that package only
-# (cmake/cpack_project_config.cmake.in asks for this component).
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-        RENAME ${PROJECT_NAME} COMPONENT debian EXCLUDE_FROM_ALL)

@@ -20,7 +20,11 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "from six yes/no features, with seven behaviours, and is then asked what\n"
     "she would do.")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_GENERATOR DEB)
+if(VELMOR_DPKG)
+    set(CPACK_GENERATOR DEB)
+else()
+    set(CPACK_GENERATOR TGZ)
+endif()
 set(VELMOR_ARCHIVE_NAME
     ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_PACKAGE_FILE_NAME ${VELMOR_ARCHIVE_NAME})

@@ -3,7 +3,7 @@
 option(VELMOR_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 
 add_library(velmor_warnings INTERFACE)
-target_compile_options(velmor_warnings INTERFACE -Wall -Wextra -Wpedantic)
+velmor_known_flags(velmor_warnings COMPILE -Wall -Wextra -Wpedantic)
 if(VELMOR_WARNINGS_AS_ERRORS)
-    target_compile_options(velmor_warnings INTERFACE -Werror)
+    velmor_known_flags(velmor_warnings COMPILE -Werror)
 endif()

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "console/platform.hpp"
+#include "console/write_all.hpp"
 
 namespace velmor
 {
@@ -36,20 +37,11 @@ bool is_terminal(int fd)
 
 bool write_output(const char* bytes, std::size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = write(standard_output, bytes, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return write_all(
+        [](const char* some, std::size_t count) {
+            return static_cast<long>(write(standard_output, some, count));
+        },
+        bytes, size);
 }
 
 void prepare_streams()

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -39,13 +38,12 @@ TEST(LearnMode, EachDotIsOutBeforeItsIterationRuns)
     restore_fresh_network();
     pu[6]->unit_out_f = spying_out_f;
     dots_out_at_iteration.clear();
-    const int input = replies_from("25\n");
-    open_console(input);
+    const replies_file input("25\n");
+    open_console(input.fd());
     capture.emplace();
     const bool answered = learn(pu);
     const std::string text = capture->finish();
     capture.reset();
-    close(input);
 
     ASSERT_TRUE(answered);
     ASSERT_EQ(dots_out_at_iteration.size(), 25U);
@@ -81,12 +79,11 @@ TEST(LearnMode, ReportNamesOnlyErrorsAboveTheThreshold)
         pattern_err[0] = c.wolf;
         pattern_err[1] = c.grandma;
         pattern_err[2] = c.woodcutter;
-        const int input = replies_from("-1\n");
-        open_console(input);
+        const replies_file input("-1\n");
+        open_console(input.fd());
         stdout_capture output;
         learn(pu);
         const std::string text = output.finish();
-        close(input);
         const std::string heading = "\nLearning  Done\n\n";
         ASSERT_NE(text.find(heading), std::string::npos) << text;
         EXPECT_EQ(text.substr(text.find(heading) + heading.size()), c.expected);

@@ -1,31 +1,43 @@
 // SPDX-License-Identifier: MIT
-// Standard output of the test process sent into a pipe for a while, so that
+// Standard output of the test process sent into a file for a while, so that
 // a test can read what the dialogue wrote and then assert with the usual
-// output back in place.
+// output back in place; and replies for the dialogue from a file. Files, not
+// pipes: reading what has arrived so far never blocks, and they work alike
+// on every system the tests run on.
 #pragma once
 
 #include <cstdio>
-#include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace velmor
 {
 
+// A file of the temporary folder that no other test process uses.
+inline std::string temporary_file(const char* purpose)
+{
+    static int made = 0;
+    const std::string name = std::string("velmor_") + purpose + "_" +
+                             std::to_string(getpid()) + "_" +
+                             std::to_string(++made);
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
 class stdout_capture
 {
   public:
-    stdout_capture()
+    stdout_capture() : path(temporary_file("stdout"))
     {
-        int ends[2];
-        if (pipe(ends) != 0)
+        // Binary, so that the bytes read are those the dialogue wrote.
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr)
             return;
         std::fflush(stdout);
         saved = dup(STDOUT_FILENO);
-        dup2(ends[1], STDOUT_FILENO);
-        close(ends[1]);
-        reader = ends[0];
-        fcntl(reader, F_SETFL, O_NONBLOCK);
+        dup2(fileno(file), STDOUT_FILENO);
+        std::fclose(file);
+        reader = std::fopen(path.c_str(), "rb");
     }
     ~stdout_capture()
     {
@@ -38,10 +50,16 @@ class stdout_capture
     // flushed, so only what the program itself has sent out counts.
     const std::string& drain()
     {
+        if (reader == nullptr)
+            return text;
+        // A seek to where the reader stands forgets the end of the file
+        // that the last drain met (the stream's and, on Windows, the
+        // descriptor's), so that what has been written since is read.
+        std::fseek(reader, 0, SEEK_CUR);
         char chunk[4096];
-        ssize_t n;
-        while (reader >= 0 && (n = read(reader, chunk, sizeof chunk)) > 0)
-            text.append(chunk, static_cast<std::size_t>(n));
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, reader)) > 0)
+            text.append(chunk, n);
         return text;
     }
 
@@ -53,27 +71,58 @@ class stdout_capture
             drain();
             dup2(saved, STDOUT_FILENO);
             close(saved);
-            close(reader);
-            saved = reader = -1;
+            saved = -1;
+        }
+        if (reader != nullptr) {
+            std::fclose(reader);
+            reader = nullptr;
+            std::remove(path.c_str());
         }
         return text;
     }
 
   private:
+    std::string path;
     int saved = -1;
-    int reader = -1;
+    std::FILE* reader = nullptr;
     std::string text;
 };
 
-// Standard input of the dialogue: a pipe holding `replies`.
-inline int replies_from(const std::string& replies)
+// Standard input of the dialogue: a file holding `replies`, open for
+// reading while the object lives.
+class replies_file
 {
-    int ends[2];
-    if (pipe(ends) != 0)
-        return -1;
-    const ssize_t written = write(ends[1], replies.data(), replies.size());
-    close(ends[1]);
-    return written == static_cast<ssize_t>(replies.size()) ? ends[0] : -1;
-}
+  public:
+    explicit replies_file(const std::string& replies)
+        : path(temporary_file("replies"))
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr)
+            return;
+        const bool written = std::fwrite(replies.data(), 1, replies.size(),
+                                         file) == replies.size();
+        if (std::fclose(file) == 0 && written)
+            reader = std::fopen(path.c_str(), "rb");
+    }
+    ~replies_file()
+    {
+        if (reader != nullptr)
+            std::fclose(reader);
+        std::remove(path.c_str());
+    }
+    replies_file(const replies_file&) = delete;
+    replies_file& operator=(const replies_file&) = delete;
+
+    // The descriptor to read the replies from; -1 when the file could not
+    // be made.
+    int fd() const
+    {
+        return reader != nullptr ? fileno(reader) : -1;
+    }
+
+  private:
+    std::string path;
+    std::FILE* reader = nullptr;
+};
 
 } // namespace velmor

@@ -1,12 +1,15 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Runs each session of the budget file through the real executable and fails
-# when its instruction count (callgrind) or its peak resident memory
-# (/usr/bin/time -v) goes over the budget. Prints every figure it measured.
+# when its own instruction count (callgrind, all but libm's) or its peak
+# resident memory (/usr/bin/time -v) goes over the budget. Prints every
+# figure it measured, and libm's share and the whole count beside the
+# instructions.
 # Usage: check_cost.sh VELMOR BUDGETS
 set -u
 velmor=$1
 budgets=$2
+by_object="$(dirname "$0")/instructions_by_object.awk"
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
 
@@ -14,10 +17,18 @@ for tool in valgrind /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "missing: $tool"; exit 2; }
 done
 
-instructions() {
+# The instructions of a session outside libm: the C library picks the exp
+# that suits the processor (with fused multiply-add or without), and the
+# variants cost differently for the same result. Prints the figure, then
+# libm's share and the whole.
+own_instructions() {
     valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
         "$velmor" <"$1" >/dev/null 2>"$work/valgrind.log"
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/valgrind.log"
+    awk -f "$by_object" "$work/callgrind.out" >"$work/objects" || return
+    whole=$(awk '{ n += $1 } END { print n }' "$work/objects")
+    libm=$(awk '$2 ~ /\/libm[.-][^\/]*$/ { n += $1 } END { print n + 0 }' \
+        "$work/objects")
+    echo "$((whole - libm)) libm $libm, whole $whole"
 }
 
 peak_kib() {
@@ -31,7 +42,8 @@ failed=0
 while read -r session measure budget replies; do
     [ -n "$session" ] || continue
     printf '%s\n' "$replies" | tr '|' '\n' >"$work/$session.in"
-    figure=$("$measure" "$work/$session.in")
+    "$measure" "$work/$session.in" >"$work/figure"
+    read -r figure beside <"$work/figure" || figure=
     verdict=ok
     if [ -z "$figure" ]; then
         figure=none
@@ -39,8 +51,8 @@ while read -r session measure budget replies; do
     elif [ "$figure" -gt "$budget" ]; then
         verdict=OVER
     fi
-    printf '%-16s %-13s %12s  budget %12s  %s\n' \
-        "$session" "$measure" "$figure" "$budget" "$verdict"
+    printf '%-16s %-17s %12s  budget %12s  %-4s %s\n' \
+        "$session" "$measure" "$figure" "$budget" "$verdict" "${beside:-}"
     [ "$verdict" = ok ] || failed=1
 done <"$work/budgets"
 exit $failed

@@ -1,0 +1,7 @@
+# SPDX-License-Identifier: MIT
+# A MinGW-w64 build links the C++, GCC and thread runtimes into every
+# executable, so that velmor.exe runs from any folder with nothing beside it
+# but the system's own DLLs (tests/windows checks its imports).
+if(MINGW)
+    velmor_known_flags(velmor_options LINK -static)
+endif()

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// The console's seam on Windows, through the C runtime's descriptors.
+//
+// Standard input and output stay in text mode, as in every Windows console
+// program: a read turns each CR LF into LF, so that a reply ending in CR LF
+// is the same reply as one ending in LF, and a Ctrl-Z ends the input as it
+// does at the console; a write turns each LF into CR LF.
+#include <cstdio>
+#include <io.h>
+#include <windows.h>
+
+#include "console/platform.hpp"
+#include "console/write_all.hpp"
+
+namespace velmor
+{
+
+namespace
+{
+
+long read_system(int fd, char* bytes, std::size_t size)
+{
+    return _read(fd, bytes, static_cast<unsigned>(size));
+}
+
+HANDLE system_handle(int fd)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+} // namespace
+
+input_reader read_input = read_system;
+
+// A descriptor of the C runtime cannot be made non-blocking, so _read waits
+// for input by itself and never fails with EAGAIN; should a read ever say
+// that nothing is there yet, the next one comes after a pause, not at once.
+void wait_for_input(int)
+{
+    Sleep(10);
+}
+
+// A console, not merely a character device: the NUL device is one too, but
+// delivers no lines.
+bool is_terminal(int fd)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(system_handle(fd), &mode) != 0;
+}
+
+bool write_output(const char* bytes, std::size_t size)
+{
+    return write_all(
+        [](const char* some, std::size_t count) {
+            return static_cast<long>(
+                _write(standard_output, some, static_cast<unsigned>(count)));
+        },
+        bytes, size);
+}
+
+// The C runtime buffers standard error when it is not a console, which would
+// hold a message back until later output had passed it; each one must leave
+// at once, in its place among the dialogue. Windows sends no signal when the
+// reader of a pipe has gone: the write fails with EPIPE.
+void prepare_streams()
+{
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+} // namespace velmor

@@ -1,0 +1,39 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Makes the Windows ZIP from the build folder and checks that it holds
+# exactly velmor.exe, the manual as text, LICENSE and README.md, that the
+# manual carries the version, and that velmor.exe, unpacked alone in a
+# folder, runs a dialogue that quits.
+# Usage: check_zip.sh BUILD_DIR VERSION [EMULATOR...]
+set -u
+build=$1
+version=$2
+shift 2
+work=$(mktemp -d) || exit 2
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "$*"
+    exit 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work/out" \
+    >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
+zip="$work/out/velmor-$version-win64.zip"
+[ -f "$zip" ] || { ls "$work/out"; fail "no package $zip"; }
+
+contents=$(cmake -E tar tf "$zip" | sort | tr '\n' ' ')
+[ "$contents" = "LICENSE README.md velmor.exe velmor.txt " ] ||
+    fail "the ZIP holds: $contents"
+
+mkdir "$work/unpacked" && cd "$work/unpacked" && cmake -E tar xf "$zip" ||
+    fail "cannot unpack $zip"
+grep -q "^velmor $version " velmor.txt || fail "the manual lacks velmor $version"
+grep -q '^DESCRIPTION' velmor.txt || fail "the manual has no DESCRIPTION"
+
+printf 'q\n' | "$@" ./velmor.exe >"$work/session.txt" 2>&1
+status=$?
+[ $status -eq 1 ] || { cat "$work/session.txt"; fail "status $status after q"; }
+grep -q 'VELMOR -- Back Propagation' "$work/session.txt" ||
+    { cat "$work/session.txt"; fail "no banner"; }
+exit 0
