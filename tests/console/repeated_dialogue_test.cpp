@@ -3,7 +3,6 @@
 // that a dialogue changes: the same dialogue, run twice from it in one
 // process, writes the same transcript both times.
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -24,12 +23,12 @@ TEST(RestoredState, SameDialogueWritesTheSameTranscriptAgain)
     std::string transcripts[2];
     for (std::string& transcript : transcripts) {
         restore_fresh_network();
-        const int input = replies_from(replies);
-        open_console(input);
+        const replies_file input(replies);
+        ASSERT_GE(input.fd(), 0);
+        open_console(input.fd());
         stdout_capture output;
         EXPECT_EQ(command_cycle(pu), 1);
         transcript = output.finish();
-        close(input);
     }
     EXPECT_NE(transcripts[0].find("I don't know"), std::string::npos);
     EXPECT_EQ(transcripts[1], transcripts[0]);
