@@ -35,8 +35,11 @@ int main(int argc, char** argv)
 }
 ]] velmor_has_stack_protector)
 unset(CMAKE_REQUIRED_FLAGS)
+# On the link line too: there the driver adds the library that holds the
+# guard where the C library does not (MinGW-w64's libssp).
 if(velmor_has_stack_protector)
     target_compile_options(velmor_hardening INTERFACE -fstack-protector-strong)
+    target_link_options(velmor_hardening INTERFACE -fstack-protector-strong)
 endif()
 
 check_linker_flag(CXX "LINKER:-z,relro" velmor_has_relro)

@@ -6,11 +6,13 @@
 # is "r" and N - 1 answers "y", and the expected output is TRANSCRIPT cut
 # just after the N-th "(y/n) " prompt, with nothing on standard error and
 # exit status 1.
-# Usage: eof_at_each_question.sh VELMOR RUN_CASE TRANSCRIPT
+# LINE_END is passed on to run_case.sh.
+# Usage: eof_at_each_question.sh VELMOR RUN_CASE TRANSCRIPT [LINE_END]
 set -u
 velmor=$1
 run_case=$2
 transcript=$3
+line_end=${4:-lf}
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
 
@@ -24,7 +26,7 @@ for offset in $(grep -b -o -F "$prompt" "$transcript" | cut -d: -f1); do
     printf 'r\n%s' "$answers" >"$case_path.in"
     head -c $((offset + ${#prompt})) "$transcript" >"$case_path.out"
     echo 1 >"$case_path.status"
-    sh "$run_case" "$velmor" "$case_path" || {
+    sh "$run_case" "$velmor" "$case_path" "$line_end" || {
         echo "end of input at question $n"
         failed=1
     }

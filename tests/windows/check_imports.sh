@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Fails when the Windows executable imports a DLL other than those that
-# every Windows has (the kernel's and the C runtime's): the C++, GCC and
-# thread runtimes must be linked in, not looked for beside it.
+# every Windows has (the kernel's, the C runtime's, and the one whose random
+# source seeds the stack protector's guard): the C++, GCC and thread
+# runtimes must be linked in, not looked for beside it.
 # Usage: check_imports.sh OBJDUMP EXECUTABLE
 set -u
 objdump=$1
@@ -13,7 +14,7 @@ dlls=$("$objdump" -p "$executable" | sed -n 's/^[[:space:]]*DLL Name: //p') ||
 failed=0
 for dll in $dlls; do
     case $(printf '%s' "$dll" | tr '[:upper:]' '[:lower:]') in
-    kernel32.dll | msvcrt.dll) echo "system DLL: $dll" ;;
+    kernel32.dll | msvcrt.dll | advapi32.dll) echo "system DLL: $dll" ;;
     *)
         echo "not a system DLL: $dll"
         failed=1
