@@ -9,12 +9,12 @@
 
 # ob= and cob= share one table of compressed names: "(id) name" the first
 # time, "(id)" after.
-function object_name(spec) {
-    if (!match(spec, /^\([0-9]+\)/))
-        return spec
-    id = substr(spec, 1, RLENGTH)
-    if (RLENGTH < length(spec))
-        name[id] = substr(spec, RLENGTH + 2)
+function object_name(compressed) {
+    if (!match(compressed, /^\([0-9]+\)/))
+        return compressed
+    id = substr(compressed, 1, RLENGTH)
+    if (RLENGTH < length(compressed))
+        name[id] = substr(compressed, RLENGTH + 2)
     return name[id]
 }
 
