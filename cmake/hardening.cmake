@@ -13,7 +13,6 @@ if(NOT VELMOR_HARDENING OR VELMOR_SANITIZE)
     return()
 endif()
 
-include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 
 # A toolchain that defines _FORTIFY_SOURCE itself would warn of a redefinition.
