@@ -3,7 +3,7 @@
 # a terminal (web/), in the build folder, ready to be served as it is.
 include(CheckLinkerFlag)
 
-# The page's contract with velmor's web seam (console/platform_web.cpp):
+# The page's contract with velmor's web seam (console/platform/web.cpp):
 #   ASYNCIFY          a read waits for the terminal by handing control back
 #                     to the page;
 #   FORCE_FILESYSTEM  stdio's standard streams are devices that hand the page

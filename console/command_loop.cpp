@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "console/console.hpp"
-#include "console/platform.hpp"
+#include "console/platform/platform.hpp"
 #include "scenario/scenario.hpp"
 
 namespace velmor

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "console/console.hpp"
-#include "console/platform.hpp"
+#include "console/platform/platform.hpp"
 
 namespace velmor
 {

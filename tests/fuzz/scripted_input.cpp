@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/platform.hpp"
+#include "console/platform/platform.hpp"
 
 namespace velmor_fuzz
 {

@@ -9,8 +9,8 @@
 #include <io.h>
 #include <windows.h>
 
-#include "console/platform.hpp"
-#include "console/write_all.hpp"
+#include "console/platform/platform.hpp"
+#include "console/platform/write_all.hpp"
 
 namespace velmor
 {

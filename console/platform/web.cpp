@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <emscripten.h>
 
-#include "console/platform.hpp"
+#include "console/platform/platform.hpp"
 
 // The page's side, Module.velmorTerminal (web/page.js). One read of at most
 // `size` bytes of what the terminal holds: at most one line, none at the end

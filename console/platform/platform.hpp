@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The console's seam to the operating system: the only calls that differ
 // from one platform to another. Each platform has one source that defines
-// them (platform_posix.cpp here); nothing else in velmor knows the system.
+// them (posix.cpp, windows.cpp and web.cpp beside this header); nothing
+// else in velmor knows the system.
 #pragma once
 
 #include <cstddef>

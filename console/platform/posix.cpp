@@ -5,8 +5,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "console/platform.hpp"
-#include "console/write_all.hpp"
+#include "console/platform/platform.hpp"
+#include "console/platform/write_all.hpp"
 
 namespace velmor
 {
