@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Windows tests run under Wine, in the prefix that the toolchain file names
-# (cmake/toolchain-mingw-w64.cmake). A prefix takes a while to start for the
+# (cmake/toolchains/mingw-w64.cmake). A prefix takes a while to start for the
 # first time and reports on standard error, so it is made once while
 # building, before any test program runs.
 #
