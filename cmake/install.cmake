@@ -72,7 +72,7 @@ else()
                   ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DOCDIR})
     # What lintian is told about the Debian package goes into that package only
-    # (cmake/cpack_project_config.cmake.in asks for this component).
+    # (packaging/cpack_project_config.cmake.in asks for this component).
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
             RENAME ${PROJECT_NAME} COMPONENT debian EXCLUDE_FROM_ALL)

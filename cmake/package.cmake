@@ -4,7 +4,8 @@
 # (`cpack -G TGZ`, velmor-VERSION-SYSTEM-PROCESSOR.tar.gz). Name and version
 # come from the project; the Debian run-time dependencies are those that
 # dpkg-shlibdeps finds in the installed executable.
-# git tells cpack the time of the last commit (cpack_project_config.cmake.in).
+# git tells cpack the time of the last commit
+# (packaging/cpack_project_config.cmake.in).
 find_package(Git QUIET)
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -38,7 +39,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake.in
+configure_file(${PROJECT_SOURCE_DIR}/packaging/cpack_project_config.cmake.in
                ${CPACK_PROJECT_CONFIG_FILE} @ONLY)
 
 include(CPack)
