@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with Debian's MinGW-w64 compiler (the posix
 # thread model, which GoogleTest needs). Tests run under Wine, in a prefix
-# of the build folder's own (cmake/wine_prefix.cmake makes it).
+# of the build folder's own (tests/windows/wine_prefix.cmake makes it).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
