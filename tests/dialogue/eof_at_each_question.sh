@@ -25,8 +25,8 @@ for offset in $(grep -b -o -F "$prompt" "$transcript" | cut -d: -f1); do
     case_path=$work/eof_at_question_$n
     printf 'r\n%s' "$answers" >"$case_path.in"
     head -c $((offset + ${#prompt})) "$transcript" >"$case_path.out"
-    echo 1 >"$case_path.status"
-    sh "$run_case" "$velmor" "$case_path" "$line_end" || {
+    sh "$run_case" "$velmor" "$line_end" "$case_path.in" "$case_path.out" \
+        /dev/null "$case_path.out" 1 || {
         echo "end of input at question $n"
         failed=1
     }

@@ -1,23 +1,23 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Runs velmor on one dialogue case and compares what it writes, byte for byte:
-#   NAME.in      standard input
-#   NAME.out     expected standard output
-#   NAME.err     expected standard error (absent: nothing)
-#   NAME.merged  expected output with standard error in the same file
-#                (absent: the same as NAME.out, since nothing goes to stderr)
-#   NAME.status  expected exit status
-#   NAME.args    command-line arguments, separated by blanks (absent: none)
-# LINE_END is how velmor ends its lines: lf, or crlf for a Windows build,
-# whose text-mode streams write each LF of the expected files as CR LF. A
-# Windows build also takes a reply that ends in CR LF as the same reply, so
-# there the case runs a second time with each LF of NAME.in made CR LF, and
-# must write the same.
-# Usage: run_case.sh VELMOR CASE_DIR/NAME [LINE_END]
+# Runs velmor on one dialogue case and compares what it writes, byte for
+# byte, with the expected standard output, standard error, and both streams
+# written into one file (MERGED), and its exit status with STATUS. LINE_END
+# is how velmor ends its lines: lf, or crlf for a Windows build, whose
+# text-mode streams write each LF of the expected files as CR LF. A Windows
+# build also takes a reply that ends in CR LF as the same reply, so there the
+# case runs a second time with each LF of INPUT made CR LF, and must write
+# the same.
+# Usage: run_case.sh VELMOR LINE_END INPUT OUT ERR MERGED STATUS [ARGUMENT...]
 set -u
 velmor=$1
-case_path=$2
-line_end=${3:-lf}
+line_end=$2
+input=$3
+expected_out=$4
+expected_err=$5
+expected_merged=$6
+expected_status=$7
+shift 7
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
 
@@ -35,14 +35,9 @@ with_line_end() {
     fi
 }
 
-expected_err="$case_path.err"
-[ -f "$expected_err" ] || expected_err=/dev/null
-expected_merged="$case_path.merged"
-[ -f "$expected_merged" ] || expected_merged="$case_path.out"
-with_line_end "$case_path.out" >"$work/expected.out"
+with_line_end "$expected_out" >"$work/expected.out"
 with_line_end "$expected_err" >"$work/expected.err"
 with_line_end "$expected_merged" >"$work/expected.merged"
-expected_status=$(cat "$case_path.status")
 
 failed=0
 compare() {
@@ -56,16 +51,16 @@ compare() {
     fi
 }
 
-# Runs velmor on INPUT with the case's arguments and compares what it
+# Runs velmor on RUN_INPUT with the case's arguments and compares what it
 # writes; WHAT names the run in the messages.
-# Usage: check_run INPUT WHAT [ARGUMENT...]
+# Usage: check_run RUN_INPUT WHAT [ARGUMENT...]
 check_run() {
-    input=$1
+    run_input=$1
     what=$2
     shift 2
-    "$velmor" "$@" <"$input" >"$work/out" 2>"$work/err"
+    "$velmor" "$@" <"$run_input" >"$work/out" 2>"$work/err"
     status=$?
-    "$velmor" "$@" <"$input" >"$work/merged" 2>&1
+    "$velmor" "$@" <"$run_input" >"$work/merged" 2>&1
     compare "$work/expected.out" "$work/out" "$what: standard output"
     compare "$work/expected.err" "$work/err" "$what: standard error"
     compare "$work/expected.merged" "$work/merged" "$what: merged output"
@@ -75,13 +70,9 @@ check_run() {
     fi
 }
 
-# Split on purpose: the arguments hold no blanks of their own.
-# shellcheck disable=SC2046
-[ -f "$case_path.args" ] && set -- $(cat "$case_path.args") || set --
-
-check_run "$case_path.in" "replies as written" "$@"
+check_run "$input" "replies as written" "$@"
 if [ "$line_end" = crlf ]; then
-    crlf "$case_path.in" >"$work/crlf.in"
+    crlf "$input" >"$work/crlf.in"
     check_run "$work/crlf.in" "replies ending in CR LF" "$@"
 fi
 exit $failed

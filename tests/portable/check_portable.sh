@@ -36,5 +36,7 @@ if grep -q 'INTERP' "$work/headers"; then
     fail "velmor asks for a program interpreter"
 fi
 
-sh "$dialogue/run_case.sh" "$velmor" "$dialogue/cases/recognize_trained" ||
+cases=$dialogue/cases
+sh "$dialogue/run_case.sh" "$velmor" lf "$cases/recognize_trained.in" \
+    "$cases/recognize_trained.out" /dev/null "$cases/recognize_trained.out" 1 ||
     fail "the dialogue differs from its transcript"
