@@ -12,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "banner.hpp"
 #include "velmor_process.hpp"
 
 namespace velmor_test
@@ -21,10 +22,7 @@ namespace
 
 using namespace std::chrono_literals;
 
-const std::string banner_and_prompt =
-    "\n\tVELMOR -- Back Propagation Learning Rule Neural Net Simulator\n"
-    "\t\t for the tabula rasa Little Red Riding Hood example.\n\n"
-    "\nEnter Command (Learn, Recognize, Quit) => ";
+const std::string banner_and_prompt = banner + command_prompt;
 
 void open_as(const char* path, int flags, int target)
 {

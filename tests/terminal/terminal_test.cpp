@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "banner.hpp"
 #include "terminal_session.hpp"
 
 namespace velmor_test
@@ -17,11 +18,6 @@ namespace velmor_test
 namespace
 {
 
-const std::string banner =
-    "\n\tVELMOR -- Back Propagation Learning Rule Neural Net Simulator\n"
-    "\t\t for the tabula rasa Little Red Riding Hood example.\n\n";
-const std::string command_prompt =
-    "\nEnter Command (Learn, Recognize, Quit) => ";
 const std::string learn_heading = "\n\tLEARN MODE\n\n";
 const std::string end_of_input = "\x04"; // Ctrl-D on an empty line
 
