@@ -6,14 +6,10 @@
 # is checked first and left out where the toolchain does not know it. The
 # sanitizer builds go without: they check every access themselves and
 # intercept the plain library functions, not the checked ones.
-option(VELMOR_HARDENING "Build with the hardening flags of Debian packages" ON)
-
 add_library(velmor_hardening INTERFACE)
 if(NOT VELMOR_HARDENING OR VELMOR_SANITIZE)
     return()
 endif()
-
-include(CheckLinkerFlag)
 
 # A toolchain that defines _FORTIFY_SOURCE itself would warn of a redefinition.
 target_compile_options(velmor_hardening INTERFACE
@@ -21,10 +17,11 @@ target_compile_options(velmor_hardening INTERFACE
 
 # A protected function needs the C library's guard value, so the check links
 # a program with a local array: a toolchain whose library lacks the guard
-# accepts the flag but cannot link what it makes.
-include(CheckCXXSourceCompiles)
-set(CMAKE_REQUIRED_FLAGS -fstack-protector-strong)
-check_cxx_source_compiles([[
+# accepts the flag but cannot link what it makes. On the link line too:
+# there the driver adds the library that holds the guard where the C library
+# does not (MinGW-w64's libssp).
+velmor_use_flags(velmor_hardening INTERFACE BUILD -fstack-protector-strong
+    SOURCE [[
 #include <cstring>
 int main(int argc, char** argv)
 {
@@ -32,17 +29,6 @@ int main(int argc, char** argv)
     std::strncpy(name, argv[0], sizeof name - 1);
     return name[argc];
 }
-]] velmor_has_stack_protector)
-unset(CMAKE_REQUIRED_FLAGS)
-# On the link line too: there the driver adds the library that holds the
-# guard where the C library does not (MinGW-w64's libssp).
-if(velmor_has_stack_protector)
-    target_compile_options(velmor_hardening INTERFACE -fstack-protector-strong)
-    target_link_options(velmor_hardening INTERFACE -fstack-protector-strong)
-endif()
+]])
 
-check_linker_flag(CXX "LINKER:-z,relro" velmor_has_relro)
-check_linker_flag(CXX "LINKER:-z,now" velmor_has_bind_now)
-if(velmor_has_relro AND velmor_has_bind_now)
-    target_link_options(velmor_hardening INTERFACE "LINKER:-z,relro" "LINKER:-z,now")
-endif()
+velmor_use_flags(velmor_hardening INTERFACE LINK "LINKER:-z,relro" "LINKER:-z,now")

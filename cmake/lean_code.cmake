@@ -10,17 +10,17 @@ add_library(velmor_lean INTERFACE)
 # reference to the C++ runtime's personality routine, so it needs only the C
 # library and libm: loading the C++ runtime would cost more than a whole
 # short session.
-velmor_known_flags(velmor_lean COMPILE -fno-exceptions)
+velmor_use_flags(velmor_lean INTERFACE COMPILE -fno-exceptions)
 # Packing the adjacent stores of a link's weight and data into one vector
 # store costs a shuffle per link in every weight update.
-velmor_known_flags(velmor_lean COMPILE -fno-tree-slp-vectorize)
+velmor_use_flags(velmor_lean INTERFACE COMPILE -fno-tree-slp-vectorize)
 # The executable calls exp through its GOT slot directly, not through a
 # lazy-binding stub: one jump less in each of the ten calls per iteration.
-velmor_known_flags(velmor_lean COMPILE -fno-plt)
+velmor_use_flags(velmor_lean INTERFACE COMPILE -fno-plt)
 
 # Links only the shared libraries that the executable uses, so that the C++
 # runtime, which the program code does not need, is not loaded.
-velmor_known_flags(velmor_lean LINK -Wl,--as-needed)
+velmor_use_flags(velmor_lean INTERFACE LINK -Wl,--as-needed)
 
 # Link-time optimisation lets a training iteration run as one piece: the
 # learn loop, bp_learn, the loading of the inputs and the sequence of unit
@@ -29,29 +29,23 @@ velmor_known_flags(velmor_lean LINK -Wl,--as-needed)
 # included, so that they can link the libraries' link-time objects.
 # The source checks turn it off: their analysers read the compile commands
 # and know only their own compiler's link-time flags.
-option(VELMOR_LTO "Link-time optimisation of every target" ON)
-include(CheckCXXSourceCompiles)
 include(CheckIPOSupported)
-
-# Whether a program compiled with the link-time `compile_options` links with
-# the build's own linker flags, which check_ipo_supported leaves out: lld,
-# for one, does not read g++'s link-time objects.
-function(velmor_lto_links compile_options result)
-    list(JOIN compile_options " " CMAKE_REQUIRED_FLAGS)
-    set(CMAKE_REQUIRED_LINK_OPTIONS ${CMAKE_CXX_LINK_OPTIONS_IPO})
-    check_cxx_source_compiles("int main() { return 0; }" ${result})
-endfunction()
 
 check_ipo_supported(RESULT velmor_ipo_supported LANGUAGES CXX)
 if(VELMOR_LTO AND velmor_ipo_supported)
     # clang++'s default, thin link-time optimisation, inlines less here.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        velmor_lto_links(-flto velmor_links_full_lto)
+        velmor_check_flags(velmor_links_full_lto
+            COMPILE -flto LINK -flto ${CMAKE_CXX_LINK_OPTIONS_IPO})
         if(velmor_links_full_lto)
             set(CMAKE_CXX_COMPILE_OPTIONS_IPO -flto)
         endif()
     endif()
-    velmor_lto_links("${CMAKE_CXX_COMPILE_OPTIONS_IPO}" velmor_links_lto)
+    # check_ipo_supported leaves out the build's own linker flags: lld, for
+    # one, does not read g++'s link-time objects. The compile options go on
+    # the link line too, as a link of the build's own has them.
+    velmor_check_flags(velmor_links_lto COMPILE ${CMAKE_CXX_COMPILE_OPTIONS_IPO}
+        LINK ${CMAKE_CXX_COMPILE_OPTIONS_IPO} ${CMAKE_CXX_LINK_OPTIONS_IPO})
     if(velmor_links_lto)
         set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
     endif()

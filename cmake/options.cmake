@@ -1,9 +1,23 @@
 # SPDX-License-Identifier: MIT
-# The options every target links: the language standard, the include root
-# (headers are named by folder, "network/network.hpp"), the warnings, the
-# sanitizers, the hardening and the floating-point rules.
-add_library(velmor_options INTERFACE)
-target_compile_features(velmor_options INTERFACE cxx_std_20)
-target_include_directories(velmor_options INTERFACE ${PROJECT_SOURCE_DIR})
-target_link_libraries(velmor_options INTERFACE
-    velmor_warnings velmor_sanitizers velmor_hardening velmor_floating_point)
+# Every choice that configuring offers (cmake -DNAME=VALUE, or a preset sets
+# it), with its default. CMake's own BUILD_TESTING (include(CTest)) turns the
+# tests on.
+
+# How the targets are built.
+option(VELMOR_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+option(VELMOR_HARDENING "Build with the hardening flags of Debian packages" ON)
+option(VELMOR_LTO "Link-time optimisation of every target" ON)
+option(VELMOR_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+option(VELMOR_PORTABLE "Link velmor statically and test the portable archive" OFF)
+
+# What is built besides velmor.
+option(VELMOR_FUZZ "Build the dialogue fuzz target (clang++)" OFF)
+option(VELMOR_TOOL_CHECKS "Also check the manual, the package and the sources" OFF)
+option(VELMOR_BENCHMARKS "Build the benchmarks, run as CTest tests" OFF)
+option(VELMOR_DOCS "Draw the pictures of the documentation (gnuplot)" OFF)
+option(VELMOR_WEB "Build the web page around velmor (Emscripten)" OFF)
+
+set(VELMOR_GTEST_SOURCES "" CACHE PATH
+    "GoogleTest sources to build instead of using the installed library")
+set(VELMOR_MAINTAINER "The velmor developers <velmor@example.org>"
+    CACHE STRING "Maintainer of the package: name and mail address")

@@ -4,9 +4,6 @@
 # is the time stamp of last resort of the packaged files
 # (VELMOR_RELEASE_EPOCH). Every entry goes into the Debian-format changelog
 # of the package, signed by the maintainer that the packager names.
-set(VELMOR_MAINTAINER "The velmor developers <velmor@example.org>"
-    CACHE STRING "Maintainer of the package: name and mail address")
-
 set(velmor_changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${velmor_changelog})
 file(READ ${velmor_changelog} velmor_changelog_text)

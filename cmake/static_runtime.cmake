@@ -3,5 +3,5 @@
 # executable, so that velmor.exe runs from any folder with nothing beside it
 # but the system's own DLLs (tests/windows checks its imports).
 if(MINGW)
-    velmor_known_flags(velmor_options LINK -static)
+    velmor_use_flags(velmor_options INTERFACE LINK -static)
 endif()

@@ -1,8 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The web page: velmor compiled to WebAssembly, with the page that gives it
 # a terminal (web/), in the build folder, ready to be served as it is.
-include(CheckLinkerFlag)
-
 # The page's contract with velmor's web seam (console/platform/web.cpp):
 #   ASYNCIFY          a read waits for the terminal by handing control back
 #                     to the page;
@@ -12,17 +10,10 @@ include(CheckLinkerFlag)
 #   MODULARIZE        the page starts velmor with its terminal, by
 #                     createVelmor(module).
 # Only Emscripten's linker knows them: another one cannot build the page.
-foreach(flag IN ITEMS -sASYNCIFY -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1
-                      -sMODULARIZE=1 -sEXPORT_NAME=createVelmor
-                      -sENVIRONMENT=web)
-    string(MAKE_C_IDENTIFIER "velmor_links${flag}" known)
-    check_linker_flag(CXX ${flag} ${known})
-    if(NOT ${known})
-        message(FATAL_ERROR "The web page needs Emscripten: the linker does "
-                            "not know ${flag} (use the web preset).")
-    endif()
-    target_link_options(velmor PRIVATE ${flag})
-endforeach()
+velmor_use_flags(velmor PRIVATE LINK
+    -sASYNCIFY -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1 -sMODULARIZE=1
+    -sEXPORT_NAME=createVelmor -sENVIRONMENT=web
+    OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")
 
 # The page's own files, and the terminal from its npm package (npm ci in web/).
 set(velmor_web ${PROJECT_SOURCE_DIR}/web)
