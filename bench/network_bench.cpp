@@ -12,10 +12,11 @@ namespace velmor
 namespace
 {
 
-// Start-up draws the records from one zero-filled block; each run here gets
-// the same block again, so that no run pays for the heap. It is not wiped in
-// between (that would cost more than the run): the constructors set every
-// field of every record.
+// The program keeps its records for the life of the process; the runs here
+// draw theirs from one zero-filled block, the same again for each run, so
+// that they neither pay for the heap nor grow it. It is not wiped in between
+// (that would cost more than the run): the constructors set every field of
+// every record.
 alignas(std::max_align_t) unsigned char block[unit_count * sizeof(unit) +
                                               link_count * sizeof(link)];
 std::size_t block_used;

@@ -11,12 +11,10 @@ add_library(velmor_lean INTERFACE)
 # library and libm: loading the C++ runtime would cost more than a whole
 # short session.
 velmor_use_flags(velmor_lean INTERFACE COMPILE -fno-exceptions)
-# Packing the adjacent stores of a link's weight and data into one vector
-# store costs a shuffle per link in every weight update.
+# A link's weight change is its data, computed first and then added to its
+# weight: two values that depend one on the other, stored one by one rather
+# than packed as a pair.
 velmor_use_flags(velmor_lean INTERFACE COMPILE -fno-tree-slp-vectorize)
-# The executable calls exp through its GOT slot directly, not through a
-# lazy-binding stub: one jump less in each of the ten calls per iteration.
-velmor_use_flags(velmor_lean INTERFACE COMPILE -fno-plt)
 
 # Links only the shared libraries that the executable uses, so that the C++
 # runtime, which the program code does not need, is not loaded.

@@ -51,8 +51,8 @@ static void adjust_in_links(unit_table pu, std::int16_t i)
 
 // All deltas come before any weight changes, so the hidden deltas see the
 // weights as they were when the iteration began. The loops over the units
-// are unrolled: each unit then costs just its call or its list walk, not
-// the loop's own counting and branching.
+// are unrolled: the unit ids of each layer are fixed, seven output units and
+// three hidden ones, so the steps are laid out unit by unit.
 void bp_adjust_weights(std::int16_t pat_num, unit_table pu)
 {
 #pragma GCC unroll 7

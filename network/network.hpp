@@ -67,8 +67,8 @@ struct link {
 extern unit* pu[unit_count];
 
 // Where the constructors get the zero-filled storage of each record: null
-// when there is none left. By default a static block sized for one network,
-// then calloc.
+// when there is none left. By default calloc; the records are kept for the
+// life of the process.
 using zero_allocator = void* (*)(std::size_t count, std::size_t size);
 extern zero_allocator allocate_zeroed;
 

@@ -11,32 +11,13 @@ namespace velmor
 
 unit* pu[unit_count];
 
-namespace
+// The records of the network are kept for the life of the process.
+static void* from_heap(std::size_t count, std::size_t size)
 {
-
-// The 17 units and 49 links of the network fit in one block of static,
-// hence zero-filled, storage: start-up asks the heap for nothing, and the
-// records the passes walk lie side by side. Records asked for once the
-// block is used up, by any construction after the first, come from calloc.
-constexpr std::size_t record_alignment = alignof(std::max_align_t);
-alignas(record_alignment) unsigned char record_block[unit_count * sizeof(unit) +
-                                                     link_count * sizeof(link)];
-std::size_t record_block_used = 0;
-
-void* block_or_calloc(std::size_t count, std::size_t size)
-{
-    const std::size_t bytes = (count * size + record_alignment - 1) /
-                              record_alignment * record_alignment;
-    if (bytes > sizeof record_block - record_block_used)
-        return std::calloc(count, size);
-    void* record = record_block + record_block_used;
-    record_block_used += bytes;
-    return record;
+    return std::calloc(count, size);
 }
 
-} // namespace
-
-zero_allocator allocate_zeroed = block_or_calloc;
+zero_allocator allocate_zeroed = from_heap;
 
 // The only failure the network model detects; a partly built network is
 // abandoned, and exit() still writes out the banner already buffered.
