@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The write loop that each platform's seam shares: a system write may take
-// fewer bytes than it was given, or be interrupted before it took any.
+// The write loop of the POSIX and Windows seams: a system write may take
+// fewer bytes than it was given, or be interrupted before it took any. The
+// web seam hands its bytes to the page's terminal in one call, which takes
+// them all.
 #pragma once
 
 #include <cerrno>
