@@ -183,6 +183,9 @@ TEST_F(BuiltNetwork, InitialWeightsFollowTheDrawsInCreationOrder)
 
 // Fails the n-th allocation and every one after it.
 int allocations_left;
+// The partly built network has a table of its own: the records of the one
+// that start-up built stay reachable through pu, as in the program.
+unit* partly_built[unit_count];
 void* fail_after_countdown(std::size_t count, std::size_t size)
 {
     return allocations_left-- > 0 ? std::calloc(count, size) : nullptr;
@@ -201,8 +204,8 @@ TEST(ConstructionDeathTest, ExhaustedStorageAbandonsThePartlyBuiltNetwork)
             {
                 allocate_zeroed = fail_after_countdown;
                 allocations_left = succeeding;
-                create_processing_units(pu);
-                create_in_out_links(pu);
+                create_processing_units(partly_built);
+                create_in_out_links(partly_built);
             },
             testing::ExitedWithCode(1), message)
             << succeeding << " allocations succeed";
