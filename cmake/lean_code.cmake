@@ -8,8 +8,7 @@ add_library(velmor_lean INTERFACE)
 #
 # Nothing in the simulator throws. Without exceptions the executable holds no
 # reference to the C++ runtime's personality routine, so it needs only the C
-# library and libm: loading the C++ runtime would cost more than a whole
-# short session.
+# library and libm, and starts without loading the C++ runtime.
 velmor_use_flags(velmor_lean INTERFACE COMPILE -fno-exceptions)
 # A link's weight change is its data, computed first and then added to its
 # weight: two values that depend one on the other, stored one by one rather
