@@ -3,6 +3,8 @@
 # Runs velmor on one dialogue case and compares what it writes, byte for byte:
 #   NAME.in      standard input
 #   NAME.out     expected standard output
+#   NAME.windows.out  expected standard output of a Windows build, where it
+#                differs (absent: NAME.out)
 #   NAME.err     expected standard error (absent: nothing)
 #   NAME.merged  expected output with standard error in the same file
 #                (absent: the same as NAME.out, since nothing goes to stderr)
@@ -35,11 +37,14 @@ with_line_end() {
     fi
 }
 
+expected_out="$case_path.out"
+[ "$line_end" = crlf ] && [ -f "$case_path.windows.out" ] &&
+    expected_out="$case_path.windows.out"
 expected_err="$case_path.err"
 [ -f "$expected_err" ] || expected_err=/dev/null
 expected_merged="$case_path.merged"
-[ -f "$expected_merged" ] || expected_merged="$case_path.out"
-with_line_end "$case_path.out" >"$work/expected.out"
+[ -f "$expected_merged" ] || expected_merged="$expected_out"
+with_line_end "$expected_out" >"$work/expected.out"
 with_line_end "$expected_err" >"$work/expected.err"
 with_line_end "$expected_merged" >"$work/expected.merged"
 expected_status=$(cat "$case_path.status")
