@@ -25,8 +25,9 @@ zip="$work/out/velmor-$version-win64.zip"
 [ -f "$zip" ] || { ls "$work/out"; fail "no package $zip"; }
 
 contents=$(cmake -E tar tf "$zip" | sort | tr '\n' ' ')
-[ "$contents" = "LICENSE README.txt docs/guide.md docs/learning_curve.svg \
-docs/network.svg velmor.exe velmor.txt " ] || fail "the ZIP holds: $contents"
+[ "$contents" = "LICENSE README.txt docs/ docs/guide.md \
+docs/learning_curve.svg docs/network.svg velmor.exe velmor.txt " ] ||
+    fail "the ZIP holds: $contents"
 
 mkdir "$work/unpacked" && cd "$work/unpacked" && cmake -E tar xf "$zip" ||
     fail "cannot unpack $zip"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // How the guide's figures are written.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,7 +69,8 @@ std::string table(const std::vector<std::string>& header,
 
 void expect_same(double worked, double engine, const std::string& what)
 {
-    if (std::memcmp(&worked, &engine, sizeof worked) == 0)
+    if (std::bit_cast<std::uint64_t>(worked) ==
+        std::bit_cast<std::uint64_t>(engine))
         return;
     std::fprintf(stderr,
                  "guide_figures: %s worked out as the guide shows is %.17g, "
