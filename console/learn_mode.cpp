@@ -16,7 +16,6 @@ namespace
 
 constexpr int smallest_count = INT16_MIN;
 constexpr int largest_count = INT16_MAX;
-constexpr double error_threshold = 0.01;
 
 // How each training pattern is named in the report lines.
 const char* const pattern_name[training_patterns] = {"Wolf", "Grandma",

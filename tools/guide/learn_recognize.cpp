@@ -5,6 +5,7 @@
 // the Woodcutter's answers, and of six noes, after the first command.
 #include <vector>
 
+#include "console/console.hpp"
 #include "learning/learning.hpp"
 #include "scenario/scenario.hpp"
 #include "tools/guide/figures.hpp"
@@ -18,10 +19,6 @@ namespace
 
 using velmor::pu;
 
-// The Learn report names a pattern whose error is above this limit, and
-// Recognize lowers its threshold by this step while no output is above it.
-constexpr double report_limit = 0.01;
-constexpr double threshold_step = 0.01;
 constexpr std::int16_t woodcutter = 2;
 
 // The error of the pattern presented, by iteration (1 is the first); the
@@ -44,7 +41,7 @@ void train_until(curve& c, std::size_t iterations)
 std::string first_below(const curve& c, int k)
 {
     for (std::size_t i = 0; i < c.error.size(); ++i)
-        if (c.pattern[i] == k && c.error[i] <= report_limit)
+        if (c.pattern[i] == k && c.error[i] <= velmor::error_threshold)
             return whole(static_cast<long>(i + 1));
     return "none";
 }
@@ -117,7 +114,7 @@ void add_six_noes(figures& f)
     double threshold = velmor::testval;
     long marks = 0;
     for (; above(threshold).empty(); ++marks)
-        threshold = threshold - threshold_step;
+        threshold = threshold - velmor::threshold_step;
     f["noes_marks"] = whole(marks);
     f["noes_marks_line"] = std::string(static_cast<std::size_t>(marks), '?');
     f["noes_threshold"] = plain(threshold);

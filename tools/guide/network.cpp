@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The network as built, counted by walking the unit table and the link
 // lists, and the scenario's two tables.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "console/console.hpp"
 #include "scenario/scenario.hpp"
 #include "tools/guide/figures.hpp"
 #include "tools/pattern_names.hpp"
@@ -81,6 +83,8 @@ void add_network(figures& f)
     f["momentum"] = plain(velmor::momentum);
     f["default_count"] = whole(velmor::iterations);
     f["threshold"] = plain(velmor::testval);
+    f["threshold_step"] = plain(velmor::threshold_step);
+    f["error_threshold"] = plain(velmor::error_threshold);
 }
 
 void add_training_set(figures& f)
@@ -107,6 +111,10 @@ void add_training_set(figures& f)
             rows.back().push_back(plain(velmor::target_pat[k][c]));
     }
     f["targets_table"] = table(header, rows);
+    const double* first = &velmor::target_pat[0][0];
+    const double* end = first + sizeof velmor::target_pat / sizeof *first;
+    f["target_high"] = plain(*std::max_element(first, end));
+    f["target_low"] = plain(*std::min_element(first, end));
 }
 
 } // namespace velmor_tools

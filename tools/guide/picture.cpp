@@ -4,6 +4,7 @@
 // weight. Input units on the left, hidden units in the middle, output units
 // on the right, the bias unit below.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "tools/guide/figures.hpp"
@@ -42,21 +43,9 @@ const layer& layer_of(std::int16_t uid)
     for (const layer& l : layers)
         if (std::strcmp(pu[uid]->label, l.label) == 0)
             return l;
-    return layers[0];
-}
-
-point centre(std::int16_t uid)
-{
-    const layer& l = layer_of(uid);
-    int rank = 0;
-    int size = 0;
-    for (std::int16_t other = 0; other < velmor::unit_count; ++other)
-        if (&layer_of(other) == &l) {
-            rank += other < uid ? 1 : 0;
-            ++size;
-        }
-    const double step = size > 1 ? (l.bottom - l.top) / (size - 1) : 0;
-    return {l.x, l.top + step * rank};
+    std::fprintf(stderr, "guide_figures: unit %d has no layer to draw in\n",
+                 uid);
+    std::exit(1);
 }
 
 int layer_size(const layer& l)
@@ -65,6 +54,18 @@ int layer_size(const layer& l)
     for (std::int16_t uid = 0; uid < velmor::unit_count; ++uid)
         size += &layer_of(uid) == &l ? 1 : 0;
     return size;
+}
+
+// The units of a layer stand evenly from its top to its bottom, in id order.
+point centre(std::int16_t uid)
+{
+    const layer& l = layer_of(uid);
+    int rank = 0;
+    for (std::int16_t other = 0; other < uid; ++other)
+        rank += &layer_of(other) == &l ? 1 : 0;
+    const int size = layer_size(l);
+    const double step = size > 1 ? (l.bottom - l.top) / (size - 1) : 0;
+    return {l.x, l.top + step * rank};
 }
 
 int links_in_lists()
