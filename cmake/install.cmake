@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # What `cmake --install`, the Debian package and the portable archive put in
 # place: the program, its manual page, and the documentation (README, LICENSE,
-# the copyright in Debian's machine-readable format, the changelog). The
-# manual page and the changelog are compressed as Debian wants them, with
+# the copyright in Debian's machine-readable format, the changelog; in docs/
+# the guide and the pictures that README and guide show, where they link).
+# The manual page and the changelog are compressed as Debian wants them, with
 # gzip -9n: no name or time stamp in the header, so the bytes depend on the
 # text alone.
 include(GNUInstallDirs)
@@ -33,6 +34,10 @@ configure_file(${PROJECT_SOURCE_DIR}/man/velmor.1.in ${VELMOR_MANUAL} @ONLY)
 velmor_gzip(${VELMOR_MANUAL} ${VELMOR_MANUAL}.gz)
 velmor_gzip(${VELMOR_DEBIAN_CHANGELOG} ${PROJECT_BINARY_DIR}/changelog.gz)
 
+set(velmor_guide ${PROJECT_SOURCE_DIR}/docs/guide.md
+    ${PROJECT_SOURCE_DIR}/docs/network.svg
+    ${PROJECT_SOURCE_DIR}/docs/learning_curve.svg)
+
 # Folders that installing creates are rwxr-xr-x whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE
@@ -40,8 +45,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     WORLD_READ WORLD_EXECUTE)
 
 if(WIN32)
-    # A Windows folder holds everything side by side, and the manual as
-    # plain text, since Windows has no manual reader.
+    # A Windows folder holds everything side by side: the manual as plain
+    # text, since Windows has no manual reader, and a README of its own,
+    # which shows no picture.
     find_program(VELMOR_GROFF groff REQUIRED)
     set(VELMOR_MANUAL_TEXT ${PROJECT_BINARY_DIR}/velmor.txt)
     add_custom_command(OUTPUT ${VELMOR_MANUAL_TEXT}
@@ -52,8 +58,11 @@ if(WIN32)
         VERBATIM)
     add_custom_target(velmor_manual_text ALL DEPENDS ${VELMOR_MANUAL_TEXT})
     install(TARGETS velmor RUNTIME DESTINATION .)
-    install(FILES ${VELMOR_MANUAL_TEXT} ${PROJECT_SOURCE_DIR}/README.md
-                  ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+    install(FILES ${VELMOR_MANUAL_TEXT} ${PROJECT_SOURCE_DIR}/LICENSE
+            DESTINATION .)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/README-windows.txt
+            DESTINATION . RENAME README.txt)
+    install(FILES ${velmor_guide} DESTINATION docs)
 else()
     install(TARGETS velmor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     # A stripped executable (the packages, `cmake --install --strip`) also loses
@@ -71,6 +80,8 @@ else()
     install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
                   ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${velmor_guide} ${PROJECT_SOURCE_DIR}/docs/web_session.png
+            DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
     # What lintian is told about the Debian package goes into that package only
     # (packaging/cpack_project_config.cmake.in asks for this component).
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides

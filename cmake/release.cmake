@@ -37,8 +37,9 @@ function(velmor_days_since_epoch year month day out_days out_weekday)
     set(${out_weekday} ${weekday} PARENT_SCOPE)
 endfunction()
 
-# One entry of the Debian changelog from the heading and the list below it:
-# the list items become `  * ` items, every other line is indented by two.
+# One entry of the Debian changelog from the heading and the lists below it:
+# a heading such as `### Added` becomes the line `  Added:`, the list items
+# become `  * ` items, every other line is indented by two.
 function(velmor_debian_entry heading body out_entry)
     string(REGEX MATCH "${velmor_entry_heading}" _ "${heading}")
     set(version ${CMAKE_MATCH_1})
@@ -55,6 +56,8 @@ function(velmor_debian_entry heading body out_entry)
 
     string(STRIP "${body}" body)
     string(PREPEND body "\n")
+    string(REGEX REPLACE "\n### ([^\n]*)" "\n\\1:" body "${body}")
+    string(REGEX REPLACE "\n\n+" "\n" body "${body}")
     string(REGEX REPLACE "\n- " "\n* " body "${body}")
     string(REGEX REPLACE "\n([^\n])" "\n  \\1" body "${body}")
     string(CONCAT entry

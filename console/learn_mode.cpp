@@ -14,8 +14,8 @@ namespace velmor
 namespace
 {
 
+constexpr int smallest_count = INT16_MIN;
 constexpr int largest_count = INT16_MAX;
-constexpr double error_threshold = 0.01;
 
 // How each training pattern is named in the report lines.
 const char* const pattern_name[training_patterns] = {"Wolf", "Grandma",
@@ -44,7 +44,7 @@ bool read_count(const char* reply, std::int16_t& temp)
         if (magnitude <= largest_count + 1)
             magnitude = magnitude * 10 + (*reply - '0');
     const long value = negative ? -magnitude : magnitude;
-    if (value < INT16_MIN || value > largest_count)
+    if (value < smallest_count || value > largest_count)
         return false;
     temp = static_cast<std::int16_t>(value);
     return true;
@@ -56,9 +56,9 @@ void take_count(const char* reply)
     std::int16_t temp = 0;
     if (!read_count(reply, temp))
         std::fprintf(stderr,
-                     "velmor: iteration count out of range; the largest is "
-                     "%d, the count stays %d\n",
-                     largest_count, iterations);
+                     "velmor: iteration count out of range (%d to %d); the "
+                     "count stays %d\n",
+                     smallest_count, largest_count, iterations);
     else if (temp != 0)
         iterations = temp;
 }

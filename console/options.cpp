@@ -5,6 +5,21 @@
 
 #include "console/console.hpp"
 
+// Where the installed documents are. The Windows ZIP keeps them beside
+// velmor.exe, the manual as text (cmake/install.cmake); elsewhere the manual
+// is a manual page and the guide lies in the documentation folder.
+#if VELMOR_DOCUMENTS_BESIDE_PROGRAM
+#define VELMOR_DOCUMENTS                                                       \
+    "The manual: velmor.txt, beside velmor.exe\n"                              \
+    "A guide for learners: docs\\guide.md, beside velmor.exe\n"
+#else
+#define VELMOR_DOCUMENTS                                                       \
+    "The manual: man velmor\n"                                                 \
+    "A guide for learners: docs/guide.md in the documentation folder,\n"       \
+    "/usr/share/doc/velmor from the Debian package, else share/doc/velmor\n"   \
+    "where velmor is installed\n"
+#endif
+
 namespace velmor
 {
 
@@ -27,8 +42,7 @@ constexpr const char* usage =
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
-    "\n"
-    "The manual: man velmor\n";
+    "\n" VELMOR_DOCUMENTS;
 
 constexpr const char* version =
     "velmor " VELMOR_VERSION "\n"

@@ -10,11 +10,6 @@
 namespace velmor
 {
 
-namespace
-{
-constexpr double threshold_step = 0.01;
-}
-
 bool recognize(unit_table pu)
 {
     char tempstr[reply_capacity];

@@ -11,15 +11,15 @@
 #include "learning/learning.hpp"
 #include "network/network.hpp"
 #include "scenario/scenario.hpp"
+#include "tools/pattern_names.hpp"
 
 namespace
 {
 
+using velmor_tools::pattern_name;
+
 constexpr int iterations_shown = 1000;
 constexpr int default_count = 250;
-
-const char* const pattern_name[velmor::training_patterns] = {"Wolf", "Grandma",
-                                                             "Woodcutter"};
 
 struct recorded_iteration {
     std::int16_t pattern; // the pattern it presented

@@ -35,6 +35,13 @@ with_line_end() {
     fi
 }
 
+# Where a Windows build writes other text than OUT (the manual's name in
+# --help), the expected file beside OUT says so: NAME.windows.out.
+windows_out="${expected_out%.out}.windows.out"
+if [ "$line_end" = crlf ] && [ -f "$windows_out" ]; then
+    [ "$expected_merged" = "$expected_out" ] && expected_merged=$windows_out
+    expected_out=$windows_out
+fi
 with_line_end "$expected_out" >"$work/expected.out"
 with_line_end "$expected_err" >"$work/expected.err"
 with_line_end "$expected_merged" >"$work/expected.merged"

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the Debian package from the build folder, checks its control fields,
 # installs it with dpkg into a throw-away root, runs velmor from the PATH
-# there, checks that every file of the package is in place and that the
+# there, checks that every file of the package is in place, that the
+# installed README and guide find every picture they show, and that the
 # changelog's latest entry is this version, and removes it again, checking
 # that no file is left behind.
 # Usage: check_package.sh BUILD_DIR VERSION
@@ -54,6 +55,9 @@ done
 echo "$files" | while read -r f; do
     [ -e "$root$f" ] || fail "listed but not installed: $f"
 done || exit 1
+
+sh "$(dirname "$0")/check_doc_links.sh" "$root/usr/share/doc/velmor" \
+    README.md docs/guide.md || fail "the installed documents are not whole"
 
 entry=$(gzip -dc "$root/usr/share/doc/velmor/changelog.gz" | head -n 1)
 [ "$entry" = "velmor ($version) unstable; urgency=medium" ] ||

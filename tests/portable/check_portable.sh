@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Unpacks the portable archive, checks that it holds velmor, its manual page,
-# LICENSE and the README under one top folder named like the archive, that
+# LICENSE, the README and the guide with the pictures they show under one
+# top folder named like the archive, that
 # velmor is linked statically (no dynamic section, no program interpreter),
 # and runs a whole dialogue through it, compared byte for byte with its
 # transcript.
@@ -25,6 +26,8 @@ for f in bin/velmor share/man/man1/velmor.1.gz share/doc/velmor/LICENSE \
     [ -f "$top/$f" ] || fail "the archive lacks $f"
 done
 gzip -t "$top/share/man/man1/velmor.1.gz" || fail "the manual page is not gzip"
+sh "$(dirname "$0")/../package/check_doc_links.sh" "$top/share/doc/velmor" \
+    README.md docs/guide.md || fail "the archive's documents are not whole"
 
 velmor="$top/bin/velmor"
 readelf --dynamic "$velmor" >"$work/dynamic" 2>&1 || fail "readelf failed"

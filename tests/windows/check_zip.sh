@@ -1,9 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Makes the Windows ZIP from the build folder and checks that it holds
-# exactly velmor.exe, the manual as text, LICENSE and README.md, that the
-# manual carries the version, and that velmor.exe, unpacked alone in a
-# folder, runs a dialogue that quits.
+# exactly velmor.exe, the manual as text, LICENSE, the README written for
+# Windows and the guide with its pictures; that the manual carries the
+# version; that the README speaks of velmor.exe and velmor.txt, not of
+# Linux commands; and that velmor.exe, unpacked alone in a folder, runs a
+# dialogue that quits.
 # Usage: check_zip.sh BUILD_DIR VERSION [EMULATOR...]
 set -u
 build=$1
@@ -23,13 +25,22 @@ zip="$work/out/velmor-$version-win64.zip"
 [ -f "$zip" ] || { ls "$work/out"; fail "no package $zip"; }
 
 contents=$(cmake -E tar tf "$zip" | sort | tr '\n' ' ')
-[ "$contents" = "LICENSE README.md velmor.exe velmor.txt " ] ||
+[ "$contents" = "LICENSE README.txt docs/ docs/guide.md \
+docs/learning_curve.svg docs/network.svg velmor.exe velmor.txt " ] ||
     fail "the ZIP holds: $contents"
 
 mkdir "$work/unpacked" && cd "$work/unpacked" && cmake -E tar xf "$zip" ||
     fail "cannot unpack $zip"
 grep -q "^velmor $version " velmor.txt || fail "the manual lacks velmor $version"
 grep -q '^DESCRIPTION' velmor.txt || fail "the manual has no DESCRIPTION"
+for word in velmor.exe velmor.txt 'docs\\guide.md' CR; do
+    grep -q "$word" README.txt || fail "the README does not mention $word"
+done
+for word in apt-get sudo 'man velmor' 'bin/velmor' '\.md)'; do
+    ! grep -q "$word" README.txt || fail "the README speaks of $word"
+done
+sh "$(dirname "$0")/../package/check_doc_links.sh" . docs/guide.md ||
+    fail "the ZIP's guide is not whole"
 
 printf 'q\n' | "$@" ./velmor.exe >"$work/session.txt" 2>&1
 status=$?

@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: MIT
+// The first two training iterations from a fresh start, worked through: the
+// Wolf's forward pass, its error, the deltas and the weight changes of the
+// first iteration; then the momentum part of the second, Grandma's.
+#include <cmath>
+#include <utility>
+
+#include "learning/learning.hpp"
+#include "scenario/scenario.hpp"
+#include "tools/guide/figures.hpp"
+
+namespace velmor_tools
+{
+
+namespace
+{
+
+using velmor::pu;
+using rows = std::vector<std::vector<std::string>>;
+
+constexpr std::int16_t wolf = 0;
+constexpr std::int16_t shown_hidden = velmor::first_hidden;
+constexpr std::int16_t last_output = velmor::bias_uid - 1;
+
+// The links whose change the guide shows, in the order the engine changes
+// them: the output layer's in-lists first, then the hidden layer's.
+constexpr std::pair<std::int16_t, std::int16_t> shown_links[] = {
+    {6, 9}, {16, 9}, {8, 15}, {16, 15}, {3, 6}, {0, 6}, {16, 6}};
+
+std::string link_name(std::int16_t from, std::int16_t to)
+{
+    return whole(from) + " to " + whole(to);
+}
+
+double target(std::int16_t uid)
+{
+    return velmor::target_pat[wolf][uid - velmor::first_output];
+}
+
+// The net input of a unit, summed along its in-list as out_f sums it; the
+// steps go into `steps` when it is given.
+double net_input(std::int16_t uid, rows* steps)
+{
+    double sum = 0.0;
+    for (const velmor::link* l = pu[uid]->inlinks; l; l = l->next_inlink) {
+        const double out = pu[l->from_unit]->output;
+        const double term = out * l->weight;
+        sum = term + sum;
+        if (steps)
+            steps->push_back({link_name(l->from_unit, uid), fixed(out),
+                              fixed(l->weight), fixed(term), fixed(sum)});
+    }
+    return sum;
+}
+
+void add_forward(figures& f)
+{
+    velmor::init_input_units(pu, wolf);
+    velmor::propagate(pu);
+    std::vector<std::string> yes;
+    std::vector<std::string> no;
+    for (std::int16_t j = 0; j < velmor::first_hidden; ++j)
+        (pu[j]->output == 1.0 ? yes : no).push_back(whole(j));
+    f["wolf_yes"] = join(yes);
+    f["wolf_no"] = join(no);
+
+    rows steps;
+    const double sum = net_input(shown_hidden, &steps);
+    f["net_terms_6"] = table({"link", "output of the source", "weight",
+                              "output × weight", "sum so far"},
+                             steps);
+    f["net_6"] = fixed(sum);
+    f["exp_6"] = fixed(std::exp(-sum));
+    f["out_6"] = fixed(pu[shown_hidden]->output);
+
+    rows hidden;
+    rows output;
+    double squares = 0.0;
+    for (std::int16_t uid = velmor::first_hidden; uid < velmor::bias_uid;
+         ++uid) {
+        const double net = net_input(uid, nullptr);
+        const double o = pu[uid]->output;
+        expect_same(1.0 / (std::exp(-net) + 1.0), o,
+                    "the output of unit " + whole(uid));
+        if (uid < velmor::first_output) {
+            hidden.push_back({whole(uid), fixed(net), fixed(o)});
+            continue;
+        }
+        const double temp = target(uid) - o;
+        squares = temp * temp + squares;
+        output.push_back({whole(uid), unit_name(uid), fixed(net), fixed(o),
+                          plain(target(uid)), fixed(temp), fixed(temp * temp)});
+    }
+    f["hidden_forward"] = table({"unit", "net input", "output"}, hidden);
+    f["output_forward"] = table({"unit", "behaviour", "net input", "output o",
+                                 "target t", "t − o", "(t − o)²"},
+                                output);
+    f["squares"] = fixed(squares);
+    const double error = velmor::pattern_error(wolf, pu);
+    expect_same(squares / 2.0, error, "the Wolf's error");
+    f["wolf_error"] = fixed(error);
+}
+
+void add_output_deltas(figures& f)
+{
+    rows deltas;
+    for (std::int16_t uid = velmor::first_output; uid < velmor::bias_uid;
+         ++uid) {
+        const double o = pu[uid]->output;
+        const double temp1 = target(uid) - o;
+        const double temp2 = 1.0 - o;
+        const double delta = o * temp1 * temp2;
+        expect_same(delta, pu[uid]->delta, "the delta of unit " + whole(uid));
+        deltas.push_back(
+            {whole(uid), fixed(o), fixed(temp1), fixed(temp2), fixed(delta)});
+    }
+    f["output_deltas"] = table(
+        {"unit", "output o", "t − o", "1 − o", "delta = o × (t − o) × (1 − o)"},
+        deltas);
+    f["delta_9"] = fixed(pu[velmor::first_output]->delta);
+    f["delta_15"] = fixed(pu[last_output]->delta);
+}
+
+// `before` holds every weight as it was when the iteration began, by
+// source and destination.
+using weights = std::map<std::pair<std::int16_t, std::int16_t>, double>;
+
+void add_hidden_deltas(figures& f, const weights& before)
+{
+    rows hidden;
+    for (std::int16_t uid = velmor::first_hidden; uid < velmor::first_output;
+         ++uid) {
+        rows steps;
+        double error_sum = 0.0;
+        for (const velmor::link* l = pu[uid]->outlinks; l;
+             l = l->next_outlink) {
+            const double delta = pu[l->to_unit]->delta;
+            const double weight = before.at({uid, l->to_unit});
+            error_sum = delta * weight + error_sum;
+            steps.push_back({link_name(uid, l->to_unit), fixed(delta),
+                             fixed(weight), fixed(delta * weight),
+                             fixed(error_sum)});
+        }
+        const double o = pu[uid]->output;
+        const double delta = o * (1.0 - o) * error_sum;
+        expect_same(delta, pu[uid]->delta, "the delta of unit " + whole(uid));
+        hidden.push_back(
+            {whole(uid), fixed(o), fixed(error_sum), fixed(delta)});
+        if (uid == shown_hidden)
+            f["error_terms_6"] =
+                table({"link", "delta of the output unit", "weight",
+                       "delta × weight", "error_sum so far"},
+                      steps);
+    }
+    f["hidden_deltas"] = table(
+        {"unit", "output o", "error_sum", "delta = o × (1 − o) × error_sum"},
+        hidden);
+    f["delta_6"] = fixed(pu[shown_hidden]->delta);
+}
+
+// One row of a weight change: checks the engine's new `data` and weight.
+std::vector<std::string> change(std::int16_t from, std::int16_t to,
+                                const weights& before, const weights& data)
+{
+    const velmor::link* l = find_link(from, to);
+    const double delta = pu[to]->delta;
+    const double out = pu[from]->output;
+    const double temp1 = delta * velmor::learning_rate * out;
+    const double temp2 = data.at({from, to}) * velmor::momentum;
+    const double change = temp1 + temp2;
+    const std::string name = link_name(from, to);
+    expect_same(change, l->data, "the change of link " + name);
+    expect_same(before.at({from, to}) + change, l->weight,
+                "the new weight of link " + name);
+    return {name,          fixed(before.at({from, to})),
+            fixed(delta),  fixed(out),
+            fixed(temp1),  fixed(temp2),
+            fixed(change), fixed(l->weight)};
+}
+
+const std::vector<std::string> change_header = {
+    "link",
+    "weight before",
+    "delta of the destination",
+    "output of the source",
+    "temp1 = delta × rate × output",
+    "temp2 = last change × momentum",
+    "change = temp1 + temp2",
+    "weight after"};
+
+void take(weights& w, weights& d)
+{
+    for (const velmor::unit* u : pu)
+        for (const velmor::link* l = u->inlinks; l; l = l->next_inlink) {
+            w[{l->from_unit, l->to_unit}] = l->weight;
+            d[{l->from_unit, l->to_unit}] = l->data;
+        }
+}
+
+} // namespace
+
+void add_first_iterations(figures& f)
+{
+    weights before;
+    weights data;
+    take(before, data);
+    add_forward(f);
+    velmor::bp_learn(pu, 1);
+    expect_same(velmor::pattern_err[wolf], velmor::pattern_error(wolf, pu),
+                "the error that the first iteration records");
+    add_output_deltas(f);
+    add_hidden_deltas(f, before);
+    rows changes;
+    for (const auto& [from, to] : shown_links)
+        changes.push_back(change(from, to, before, data));
+    f["weight_changes"] = table(change_header, changes);
+    f["bias_link_before"] = changes.back()[1];
+    f["bias_link_change"] = changes.back()[6];
+    f["bias_link_after"] = changes.back()[7];
+
+    take(before, data);
+    velmor::bp_learn(pu, 1);
+    const std::vector<std::string> second =
+        change(velmor::bias_uid, shown_hidden, before, data);
+    f["second_change"] = table(change_header, {second});
+    f["second_delta"] = second[2];
+    f["second_temp1"] = second[4];
+    f["second_temp2"] = second[5];
+    f["second_change_16_6"] = second[6];
+    f["second_weight_16_6"] = second[7];
+}
+
+} // namespace velmor_tools

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+// The picture of the network: every unit of the unit table in its layer,
+// every link of every in-list as a line whose width shows its initial
+// weight. Input units on the left, hidden units in the middle, output units
+// on the right, the bias unit below.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tools/guide/figures.hpp"
+
+namespace velmor_tools
+{
+
+namespace
+{
+
+using velmor::pu;
+
+struct point {
+    double x;
+    double y;
+};
+
+struct layer {
+    const char* label; // the units' label
+    double x;          // the column of its units
+    double top;        // the first unit's centre
+    double bottom;     // the last unit's centre
+};
+
+constexpr layer layers[] = {
+    {"input", 250, 95, 495},
+    {"hidden", 500, 195, 395},
+    {"output", 750, 75, 515},
+    {"bias", 375, 575, 575},
+};
+
+constexpr double radius = 17;
+
+const layer& layer_of(std::int16_t uid)
+{
+    for (const layer& l : layers)
+        if (std::strcmp(pu[uid]->label, l.label) == 0)
+            return l;
+    std::fprintf(stderr, "guide_figures: unit %d has no layer to draw in\n",
+                 uid);
+    std::exit(1);
+}
+
+int layer_size(const layer& l)
+{
+    int size = 0;
+    for (std::int16_t uid = 0; uid < velmor::unit_count; ++uid)
+        size += &layer_of(uid) == &l ? 1 : 0;
+    return size;
+}
+
+// The units of a layer stand evenly from its top to its bottom, in id order.
+point centre(std::int16_t uid)
+{
+    const layer& l = layer_of(uid);
+    int rank = 0;
+    for (std::int16_t other = 0; other < uid; ++other)
+        rank += &layer_of(other) == &l ? 1 : 0;
+    const int size = layer_size(l);
+    const double step = size > 1 ? (l.bottom - l.top) / (size - 1) : 0;
+    return {l.x, l.top + step * rank};
+}
+
+int links_in_lists()
+{
+    int count = 0;
+    for (const velmor::unit* u : pu)
+        for (const velmor::link* l = u->inlinks; l; l = l->next_inlink)
+            ++count;
+    return count;
+}
+
+std::string line(const velmor::link& l)
+{
+    const point from = centre(l.from_unit);
+    const point to = centre(l.to_unit);
+    char svg[200];
+    std::snprintf(svg, sizeof svg,
+                  "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" "
+                  "stroke-width=\"%.2f\"%s/>\n",
+                  from.x, from.y, to.x, to.y, 0.4 + 3.6 * l.weight,
+                  l.from_unit == velmor::bias_uid ? " class=\"bias\"" : "");
+    return svg;
+}
+
+std::string text(point at, const char* attributes, const std::string& words)
+{
+    char svg[120];
+    std::snprintf(svg, sizeof svg, "<text x=\"%.1f\" y=\"%.1f\" %s>", at.x,
+                  at.y + 5, attributes);
+    return svg + words + "</text>\n";
+}
+
+std::string circle(std::int16_t uid)
+{
+    const point c = centre(uid);
+    char svg[120];
+    std::snprintf(svg, sizeof svg,
+                  "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.0f\" class=\"%s\"/>\n",
+                  c.x, c.y, radius, pu[uid]->label);
+    return svg;
+}
+
+std::string units()
+{
+    std::string svg;
+    for (std::int16_t uid = 0; uid < velmor::unit_count; ++uid) {
+        const point c = centre(uid);
+        svg += circle(uid) + text(c, "text-anchor=\"middle\"", whole(uid));
+        const layer& l = layer_of(uid);
+        if (&l == &layers[0])
+            svg += text({c.x - radius - 10, c.y}, "text-anchor=\"end\"",
+                        unit_name(uid));
+        else if (&l == &layers[2])
+            svg += text({c.x + radius + 10, c.y}, "", unit_name(uid));
+        else if (&l == &layers[3])
+            svg += text({c.x + radius + 10, c.y}, "",
+                        "bias unit: output always " +
+                            whole(static_cast<long>(pu[uid]->output)));
+    }
+    return svg;
+}
+
+std::string headings()
+{
+    std::string svg;
+    for (int k = 0; k < 3; ++k) {
+        const layer& l = layers[k];
+        svg += text({l.x, 30}, "text-anchor=\"middle\" class=\"heading\"",
+                    whole(layer_size(l)) + " " + l.label + " units");
+    }
+    svg += text({480, 620}, "text-anchor=\"middle\"",
+                whole(links_in_lists()) +
+                    " links. A line's width shows its initial weight, "
+                    "from 0 to 1; dashed lines leave the bias unit.");
+    return svg;
+}
+
+std::string title()
+{
+    return "<title>velmor's network: " + whole(layer_size(layers[0])) +
+           " input, " + whole(layer_size(layers[1])) + " hidden and " +
+           whole(layer_size(layers[2])) + " output units and a bias unit, " +
+           "joined by " + whole(links_in_lists()) + " links</title>\n";
+}
+
+} // namespace
+
+std::string network_svg()
+{
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!-- SPDX-License-Identifier: MIT -->\n"
+        "<!-- Made by tools/guide from velmor's unit table and link lists. "
+        "-->\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" "
+        "height=\"640\" "
+        "viewBox=\"0 0 960 640\" font-family=\"sans-serif\" "
+        "font-size=\"15\">\n";
+    svg += title() +
+           "<style>\n"
+           "line { stroke: #5d6d7e; stroke-opacity: 0.75 }\n"
+           "line.bias { stroke: #d68910; stroke-dasharray: 6 3 }\n"
+           "circle { stroke: #1b2631; stroke-width: 1.5 }\n"
+           "circle.input { fill: #d6eaf8 } circle.hidden { fill: #d5f5e3 }\n"
+           "circle.output { fill: #fadbd8 } circle.bias { fill: #fdebd0 }\n"
+           ".heading { font-weight: bold }\n"
+           "</style>\n"
+           "<rect width=\"960\" height=\"640\" fill=\"white\"/>\n";
+    for (const velmor::unit* u : pu)
+        for (const velmor::link* l = u->inlinks; l; l = l->next_inlink)
+            svg += line(*l);
+    return svg + units() + headings() + "</svg>\n";
+}
+
+} // namespace velmor_tools
