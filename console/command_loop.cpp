@@ -11,11 +11,9 @@ namespace velmor
 
 void print_header()
 {
-    std::fputs("\n\tVELMOR -- Back Propagation Learning Rule Neural Net "
-               "Simulator\n",
-               stdout);
-    std::fputs("\t\t for the tabula rasa Little Red Riding Hood example.\n\n",
-               stdout);
+    put_text("\n\tVELMOR -- Back Propagation Learning Rule Neural Net "
+             "Simulator\n");
+    put_text("\t\t for the tabula rasa Little Red Riding Hood example.\n\n");
 }
 
 std::optional<char> get_command(const char* s)
@@ -52,13 +50,13 @@ int command_cycle(unit_table pu)
         switch (*ch) {
         case 'L':
         case 'l':
-            std::fputs("\n\tLEARN MODE\n\n", stdout);
+            put_text("\n\tLEARN MODE\n\n");
             if (!learn(pu))
                 return end_status();
             break;
         case 'R':
         case 'r':
-            std::fputs("\n\tRECOGNIZE MODE\n\n", stdout);
+            put_text("\n\tRECOGNIZE MODE\n\n");
             if (!recognize(pu))
                 return end_status();
             break;

@@ -42,13 +42,16 @@ bool reply_line(const char* prompt, char (&reply)[reply_capacity]);
 // True once a read of the input has failed (not merely ended).
 bool input_failed();
 
-// Standard output: unbuffered at a terminal, otherwise flushed at every
-// prompt. Either call ends the process with a message and status 2 when
-// the output cannot be written.
+// Standard output, held in a buffer of our own and written only through the
+// seam, which waits while the output cannot take more: at a terminal each
+// text goes out at once, otherwise when the buffer is flushed (at every
+// prompt, each progress dot and the end of the dialogue) or full. Output
+// that cannot be written ends the process with a message and status 2.
 void open_output();
+void put_text(const char* text);
+// put_text of the printf-formatted text, up to reply_capacity - 1 bytes.
+[[gnu::format(printf, 1, 2)]] void put_formatted(const char* format, ...);
 void flush_output();
-// Writes `text` past the stdio buffer, which must be flushed before.
-void write_now(const char* text);
 
 void print_header();
 // The first byte of the command reply; none at end of input.

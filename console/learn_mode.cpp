@@ -66,19 +66,19 @@ void take_count(const char* reply)
 // The last three iterations record their errors, one for each pattern.
 void train(unit_table pu)
 {
-    std::fputs("\nLearning ", stdout);
-    // Each dot shows at once, while training goes on: the text before it is
-    // flushed, then every dot is written past the stdio buffer.
-    flush_output();
+    put_text("\nLearning ");
     // Read once: the loop runs the count that the command began with.
     const std::int16_t count = iterations;
     const int first_recorded = count - 3;
     for (std::int16_t i = 0; i < count; ++i) {
-        if (i % 10 == 0)
-            write_now(".");
+        // Each dot shows at once, while training goes on.
+        if (i % 10 == 0) {
+            put_text(".");
+            flush_output();
+        }
         bp_learn(pu, i >= first_recorded ? 1 : 0);
     }
-    std::fputs(" Done\n\n", stdout);
+    put_text(" Done\n\n");
 }
 
 void report()
@@ -86,17 +86,17 @@ void report()
     std::int16_t smart = 1;
     for (int k = 0; k < training_patterns; ++k) {
         if (pattern_err[k] > error_threshold) {
-            std::printf("Error for %s pattern = \t%lf\n", pattern_name[k],
-                        pattern_err[k]);
+            put_formatted("Error for %s pattern = \t%lf\n", pattern_name[k],
+                          pattern_err[k]);
             smart = 0;
-            std::printf("I don't know %s very well.\n", pattern_character[k]);
+            put_formatted("I don't know %s very well.\n", pattern_character[k]);
         }
     }
     if (smart == 1)
-        std::fputs("I feel pretty smart, now.\n", stdout);
+        put_text("I feel pretty smart, now.\n");
     else
-        std::printf("%s%s\n", "Perhaps, Little Red Riding Hood ",
-                    "should do more learning.\n");
+        put_formatted("%s%s\n", "Perhaps, Little Red Riding Hood ",
+                      "should do more learning.\n");
 }
 
 } // namespace

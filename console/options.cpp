@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 // The two options, --help and --version; every other argument is ignored.
-#include <cstdio>
 #include <cstring>
 
 #include "console/console.hpp"
@@ -60,7 +59,7 @@ std::optional<int> answer_options(int argc, const char* const* argv)
                            : std::strcmp(argv[i], "--version") == 0 ? version
                                                                     : nullptr;
         if (text != nullptr) {
-            std::fputs(text, stdout);
+            put_text(text);
             flush_output();
             return answered_status;
         }

@@ -23,7 +23,7 @@ bool recognize(unit_table pu)
     }
     init_input_units(pu, recognition_row);
     propagate(pu);
-    std::fputs("\nLittle Red Riding Hood: \n", stdout);
+    put_text("\nLittle Red Riding Hood: \n");
     print_behaviour(pu);
     return true;
 }
@@ -37,14 +37,14 @@ void print_behaviour(unit_table pu)
             const std::int16_t count =
                 static_cast<std::int16_t>(id - first_output);
             if (pu[id]->output > testval) {
-                std::printf("\n%s ", behaviour[count]);
+                put_formatted("\n%s ", behaviour[count]);
                 decided = 1;
             }
         }
         if (decided != 0)
             return;
         testval = testval - threshold_step;
-        std::putchar('?');
+        put_text("?");
     }
 }
 

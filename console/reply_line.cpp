@@ -30,24 +30,9 @@ struct input_buffer {
 
 input_buffer in;
 
-// A read interrupted by a signal is tried again, and an input that has no
-// data yet (one set non-blocking) is waited for: neither ends the dialogue.
-long read_some()
-{
-    for (;;) {
-        const long n = read_input(in.fd, in.bytes, sizeof in.bytes);
-        if (n >= 0)
-            return n;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            wait_for_input(in.fd);
-        else if (errno != EINTR)
-            return n;
-    }
-}
-
 bool refill()
 {
-    const long n = read_some();
+    const long n = read_input(in.fd, in.bytes, sizeof in.bytes);
     if (n > 0) {
         in.next = 0;
         in.end = static_cast<std::size_t>(n);
@@ -87,7 +72,7 @@ bool input_failed()
 
 bool reply_line(const char* prompt, char (&reply)[reply_capacity])
 {
-    std::fputs(prompt, stdout);
+    put_text(prompt);
     if (in.terminal)
         in.next = in.end;
     flush_output();

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The console's seam on POSIX systems.
-#include <cerrno>
 #include <csignal>
 #include <poll.h>
 #include <unistd.h>
 
 #include "console/platform/platform.hpp"
-#include "console/platform/write_all.hpp"
 
 namespace velmor
 {
@@ -19,29 +17,28 @@ long read_system(int fd, char* bytes, std::size_t size)
     return read(fd, bytes, size);
 }
 
+long write_system(int fd, const char* bytes, std::size_t size)
+{
+    return write(fd, bytes, size);
+}
+
 } // namespace
 
-input_reader read_input = read_system;
+read_call system_read = read_system;
+write_call system_write = write_system;
 
-void wait_for_input(int fd)
+// A reader that has gone, or an input that has ended, counts as ready: the
+// next call says so.
+void wait_until_ready(int fd, direction way)
 {
-    pollfd ready{fd, POLLIN, 0};
-    while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
-    }
+    const short event = way == direction::input ? POLLIN : POLLOUT;
+    pollfd ready{fd, event, 0};
+    poll(&ready, 1, -1);
 }
 
 bool is_terminal(int fd)
 {
     return isatty(fd) != 0;
-}
-
-bool write_output(const char* bytes, std::size_t size)
-{
-    return write_all(
-        [](const char* some, std::size_t count) {
-            return static_cast<long>(write(standard_output, some, count));
-        },
-        bytes, size);
 }
 
 void prepare_streams()

@@ -2,9 +2,9 @@
 // The console's seam in a web page. The page's terminal is standard input,
 // output and error. velmor runs on the page's own thread, so a read that
 // waits for a typed line hands control back to the page (Asyncify) until
-// the terminal has one. The page passes every byte of standard output and
-// error to the screen as it comes (web/page.js), so stdio's writes show at
-// once like the bytes written here.
+// the terminal has one. Standard output leaves through write_terminal; the
+// page passes every byte of standard error to the screen as it comes
+// (web/page.js), so the two show in the order written.
 #include <cerrno>
 #include <emscripten.h>
 
@@ -60,13 +60,23 @@ long read_terminal(int fd, char* bytes, std::size_t size)
     return n;
 }
 
+// Standard output: the page's terminal takes every byte at once.
+long write_terminal(int, const char* bytes, std::size_t size)
+{
+    velmor_terminal_write(bytes, size);
+    let_page_paint();
+    return static_cast<long>(size);
+}
+
 } // namespace
 
-input_reader read_input = read_terminal;
+read_call system_read = read_terminal;
+write_call system_write = write_terminal;
 
-void wait_for_input(int fd)
+// Only a read can find the terminal not ready: it waits for a typed line.
+void wait_until_ready(int fd, direction way)
 {
-    if (fd == standard_input)
+    if (fd == standard_input && way == direction::input)
         velmor_terminal_wait();
 }
 
@@ -74,13 +84,6 @@ bool is_terminal(int fd)
 {
     return fd == standard_input || fd == standard_output ||
            fd == standard_error;
-}
-
-bool write_output(const char* bytes, std::size_t size)
-{
-    velmor_terminal_write(bytes, size);
-    let_page_paint();
-    return true;
 }
 
 // The page's terminal stays for as long as velmor runs: writes to it cannot

@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include "console/platform/platform.hpp"
-#include "console/platform/write_all.hpp"
 
 namespace velmor
 {
@@ -23,6 +22,11 @@ long read_system(int fd, char* bytes, std::size_t size)
     return _read(fd, bytes, static_cast<unsigned>(size));
 }
 
+long write_system(int fd, const char* bytes, std::size_t size)
+{
+    return _write(fd, bytes, static_cast<unsigned>(size));
+}
+
 HANDLE system_handle(int fd)
 {
     return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
@@ -30,12 +34,14 @@ HANDLE system_handle(int fd)
 
 } // namespace
 
-input_reader read_input = read_system;
+read_call system_read = read_system;
+write_call system_write = write_system;
 
-// A descriptor of the C runtime cannot be made non-blocking, so _read waits
-// for input by itself and never fails with EAGAIN; should a read ever say
-// that nothing is there yet, the next one comes after a pause, not at once.
-void wait_for_input(int)
+// A descriptor of the C runtime cannot be made non-blocking, so _read and
+// _write wait by themselves and never fail with EAGAIN; should one ever say
+// that the stream is not ready, the next try comes after a pause, not at
+// once.
+void wait_until_ready(int, direction)
 {
     Sleep(10);
 }
@@ -46,16 +52,6 @@ bool is_terminal(int fd)
 {
     DWORD mode = 0;
     return GetConsoleMode(system_handle(fd), &mode) != 0;
-}
-
-bool write_output(const char* bytes, std::size_t size)
-{
-    return write_all(
-        [](const char* some, std::size_t count) {
-            return static_cast<long>(
-                _write(standard_output, some, static_cast<unsigned>(count)));
-        },
-        bytes, size);
 }
 
 // The C runtime buffers standard error when it is not a console, which would

@@ -3,7 +3,8 @@
 # What the fuzz corpus reaches: builds the fuzz target with clang's source
 # coverage in build/fuzz-coverage (no sanitizers), runs every input of the
 # seed corpus and of build/fuzz/corpus once, and reports the coverage of
-# console/, then lists the lines of console/ that no input reached.
+# console/ and of the seam's rule for streams that are not ready, then lists
+# their lines that no input reached.
 # Needs clang++ and llvm-profdata and llvm-cov of the same version.
 # Usage: tests/fuzz/coverage.sh
 set -eu
@@ -29,10 +30,11 @@ LLVM_PROFILE_FILE="$build/corpus.profraw" "$fuzzer" -runs=0 -close_fd_mask=2 \
     grep -E '^#[0-9]+.*(INITED|DONE)' || true
 "$profdata" merge -sparse -o "$build/corpus.profdata" "$build/corpus.profraw"
 
-"$cov" report "$fuzzer" -instr-profile="$build/corpus.profdata" \
-    "$root"/console/*.cpp
+sources="$root/console/*.cpp $root/console/platform/streams.cpp"
+# $sources unquoted: its globs are to be expanded.
+"$cov" report "$fuzzer" -instr-profile="$build/corpus.profdata" $sources
 echo
 echo "Lines of console/ that no input reached:"
 "$cov" show "$fuzzer" -instr-profile="$build/corpus.profdata" \
-    -show-line-counts "$root"/console/*.cpp |
+    -show-line-counts $sources |
     awk '/^\/.*:$/ { file = $0 } $2 == "0|" { print file " " $0 }'

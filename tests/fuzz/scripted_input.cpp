@@ -89,7 +89,7 @@ bool script_input(const std::uint8_t* data, std::size_t size)
         input.bytes = input.plan + input.planned;
         input.left = size - 1 - input.planned;
     }
-    velmor::read_input = scripted_read;
+    velmor::system_read = scripted_read;
     return input.terminal;
 }
 

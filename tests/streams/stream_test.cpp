@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // velmor with standard input closed, a directory or non-blocking, and with
-// standard output a full device, a closed descriptor or a pipe whose reader
-// has gone. A stream that fails ends the dialogue at once with one message
-// and status 2; the CPU time that the kernel accounts to the process shows
-// that it waits instead of spinning.
+// standard output non-blocking, a full device, a closed descriptor or a pipe
+// whose reader has gone. A stream that fails ends the dialogue at once with
+// one message and status 2; the CPU time that the kernel accounts to the
+// process shows that it waits instead of spinning.
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -71,6 +71,47 @@ TEST_F(streams, non_blocking_input_waits_for_a_late_reply)
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("\nLearning . Done\n\n"), std::string::npos);
     EXPECT_LT(run.cpu_seconds, 0.25);
+}
+
+// Standard input holding `replies`, all written before velmor starts.
+void replies_as_input(const std::string& replies)
+{
+    int in[2];
+    if (pipe(in) != 0 || write(in[1], replies.data(), replies.size()) !=
+                             static_cast<ssize_t>(replies.size()))
+        _exit(126);
+    dup2(in[0], STDIN_FILENO);
+    close(in[0]);
+    close(in[1]);
+}
+
+// Standard output a pipe that another process sharing it has set
+// non-blocking, whose reader pauses for 2 s, as a pager does, while 40 long
+// Learn commands write more than the pipe holds: velmor waits for the reader
+// without spinning, and the whole dialogue arrives as it does through a
+// pipe that blocks.
+TEST_F(streams, non_blocking_output_waits_for_a_reader_that_pauses)
+{
+    std::string replies;
+    for (int k = 0; k < 40; ++k)
+        replies += "l\n32767\n";
+    replies += "q\n";
+    const finished_run blocking =
+        run_velmor([&] { replies_as_input(replies); });
+    const finished_run paused = run_velmor(
+        [&] {
+            replies_as_input(replies);
+            fcntl(STDOUT_FILENO, F_SETFL, O_NONBLOCK);
+        },
+        [] { std::this_thread::sleep_for(2s); });
+    ASSERT_EQ(blocking.status, 1);
+    EXPECT_GT(blocking.output.size(), 2 * 65536U);
+    EXPECT_EQ(paused.errors, "");
+    EXPECT_EQ(paused.status, 1);
+    EXPECT_TRUE(paused.output == blocking.output)
+        << paused.output.size() << " bytes arrived of "
+        << blocking.output.size();
+    EXPECT_LT(paused.cpu_seconds, blocking.cpu_seconds + 0.5);
 }
 
 // Output that cannot be written, while the input stays open and has nothing

@@ -11,6 +11,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "console/console.hpp"
+
 namespace velmor
 {
 
@@ -34,6 +36,7 @@ class stdout_capture
         if (file == nullptr)
             return;
         std::fflush(stdout);
+        flush_output();
         saved = dup(STDOUT_FILENO);
         dup2(fileno(file), STDOUT_FILENO);
         std::fclose(file);
@@ -46,7 +49,7 @@ class stdout_capture
     stdout_capture(const stdout_capture&) = delete;
     stdout_capture& operator=(const stdout_capture&) = delete;
 
-    // What has reached standard output so far; stdio's buffer is not
+    // What has reached standard output so far; the dialogue's buffer is not
     // flushed, so only what the program itself has sent out counts.
     const std::string& drain()
     {
@@ -67,7 +70,7 @@ class stdout_capture
     std::string finish()
     {
         if (saved >= 0) {
-            std::fflush(stdout);
+            flush_output();
             drain();
             dup2(saved, STDOUT_FILENO);
             close(saved);
