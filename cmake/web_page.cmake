@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The web page: velmor compiled to WebAssembly, with the page that gives it
-# a terminal (web/), in the build folder, ready to be served as it is.
+# a terminal (web/), in the site folder of the build, site/, which holds the
+# page's files and nothing else, ready to be served as it is.
 include(CheckLinkerFlag)
 
 # The page's contract with velmor's web seam (console/platform/web.cpp):
@@ -11,10 +12,26 @@ include(CheckLinkerFlag)
 #   EXIT_RUNTIME      the page hears of the end and its status (onExit);
 #   MODULARIZE        the page starts velmor with its terminal, by
 #                     createVelmor(module).
+# And its speed. Asyncify instruments only the functions that can be on the
+# stack when velmor hands the page control: those that call the seam's
+# reads, waits and paint turns. With ASYNCIFY_IGNORE_INDIRECT it does not
+# assume that a call through a pointer may get there, so the training,
+# which calls the unit operations through the units' fields, runs
+# uninstrumented; the one call through a pointer that does reach a read,
+# the console's read_input, is inlined into reply_line, named in
+# ASYNCIFY_ADD as the wasm's names section names it (a space is written
+# '.', a comma '?'; the linker warns of a name it does not find, and the
+# page's tests fail). Binaryen then inlines a function of
+# one caller only when it is small, so that the training stays in its own
+# functions, which the browser compiles fully on their first calls rather
+# than inside one long main.
 # Only Emscripten's linker knows them: another one cannot build the page.
+set(velmor_asyncify_add "velmor::reply_line(char.const*?.char.(&).[512])")
 foreach(flag IN ITEMS -sASYNCIFY -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1
                       -sMODULARIZE=1 -sEXPORT_NAME=createVelmor
-                      -sENVIRONMENT=web)
+                      -sENVIRONMENT=web -sASYNCIFY_IGNORE_INDIRECT=1
+                      -sASYNCIFY_ADD=[${velmor_asyncify_add}]
+                      -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=20)
     string(MAKE_C_IDENTIFIER "velmor_links${flag}" known)
     check_linker_flag(CXX ${flag} ${known})
     if(NOT ${known})
@@ -24,15 +41,19 @@ foreach(flag IN ITEMS -sASYNCIFY -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1
     target_link_options(velmor PRIVATE ${flag})
 endforeach()
 
-# The page's own files, and the terminal from its npm package (npm ci in web/).
+# velmor.js and velmor.wasm, and beside them the page's own files and the
+# terminal from its npm package (npm ci in web/).
+set(velmor_site ${PROJECT_BINARY_DIR}/site)
+set_target_properties(velmor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${velmor_site})
 set(velmor_web ${PROJECT_SOURCE_DIR}/web)
 set(velmor_xterm ${velmor_web}/node_modules/@xterm/xterm)
 if(NOT EXISTS ${velmor_xterm}/lib/xterm.mjs)
     message(FATAL_ERROR "${velmor_xterm} is missing: run npm ci in web/.")
 endif()
-foreach(file IN ITEMS ${velmor_web}/index.html ${velmor_web}/page.js
-                      ${velmor_web}/line_discipline.js ${velmor_web}/velmor.css
+file(GLOB velmor_page_files CONFIGURE_DEPENDS
+     ${velmor_web}/*.html ${velmor_web}/*.js ${velmor_web}/*.css)
+foreach(file IN ITEMS ${velmor_page_files}
                       ${velmor_xterm}/lib/xterm.mjs ${velmor_xterm}/css/xterm.css)
     get_filename_component(name ${file} NAME)
-    configure_file(${file} ${PROJECT_BINARY_DIR}/${name} COPYONLY)
+    configure_file(${file} ${velmor_site}/${name} COPYONLY)
 endforeach()

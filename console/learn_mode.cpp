@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "console/console.hpp"
+#include "console/platform/platform.hpp"
 #include "learning/learning.hpp"
 #include "scenario/scenario.hpp"
 
@@ -77,6 +78,7 @@ void train(unit_table pu)
         if (i % 10 == 0)
             write_now(".");
         bp_learn(pu, i >= first_recorded ? 1 : 0);
+        training_iteration_done();
     }
     std::fputs(" Done\n\n", stdout);
 }

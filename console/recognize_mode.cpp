@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/console.hpp"
+#include "console/platform/platform.hpp"
 #include "learning/learning.hpp"
 #include "scenario/scenario.hpp"
 
@@ -30,6 +31,7 @@ bool recognize(unit_table pu)
     propagate(pu);
     std::fputs("\nLittle Red Riding Hood: \n", stdout);
     print_behaviour(pu);
+    recognition_done();
     return true;
 }
 

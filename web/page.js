@@ -3,6 +3,7 @@
 // the record of standard output in window.velmor, and its save button.
 import { Terminal } from './xterm.mjs';
 import { LineDiscipline } from './line_discipline.js';
+import { installEngineView } from './engine_view.js';
 
 const red = '\x1b[31m';
 const plain = '\x1b[39m';
@@ -99,7 +100,7 @@ window.addEventListener('unhandledrejection', (event) => {
         event.preventDefault();
 });
 
-window.createVelmor({
+const velmorModule = {
     velmorTerminal: {
         read: (size) => input.read(size),
         ready: () => input.ready(),
@@ -110,6 +111,7 @@ window.createVelmor({
     stdout: (byte) => showOutput(Uint8Array.of(byte)),
     stderr: (byte) => screen.show(Uint8Array.of(byte), true),
     onRuntimeInitialized: () => {
+        installEngineView(session, velmorModule);
         status.textContent = 'velmor is running: type your replies in the terminal.';
     },
     onExit: (code) => {
@@ -119,4 +121,5 @@ window.createVelmor({
     onAbort: (what) => {
         ended(`velmor has stopped: ${what}. Reload the page to start again.`);
     },
-});
+};
+window.createVelmor(velmorModule);

@@ -16,7 +16,7 @@ const { chromium } = createRequire(join(root, 'web/package.json'))('playwright-c
 
 // The page as built by the web preset, and the native velmor that the test
 // preset builds.
-const webPage = process.env.VELMOR_WEB_PAGE ?? join(root, 'build/web');
+const webPage = process.env.VELMOR_WEB_PAGE ?? join(root, 'build/web/site');
 const nativeVelmor = process.env.VELMOR_NATIVE ?? join(root, 'build/test/velmor');
 
 export const enter = '\r';
@@ -69,9 +69,12 @@ const promptEnds = ['=> ', ')  ', '(y/n) '];
 // The keys that are pressed rather than typed as text.
 const keyNames = { [enter]: 'Enter', [endOfInput]: 'Control+D', [backspace]: 'Backspace' };
 
-// A fresh velmor in a new page at `url`, once its first prompt shows.
-async function openSession(browser, url) {
+// A fresh velmor in a new page at `url`, once its first prompt shows;
+// `initScript`, when given, runs in the page before the page's own scripts.
+async function openSession(browser, url, initScript) {
     const page = await browser.newPage({ viewport: { width: 960, height: 800 } });
+    if (initScript)
+        await page.addInitScript(initScript);
     const faults = [];
     page.on('request', (request) => {
         if (!request.url().startsWith(url) && !request.url().startsWith('data:'))
@@ -160,6 +163,6 @@ export function pageUnderTest() {
         await under.browser?.close();
         await under.server?.close();
     });
-    under.open = () => openSession(under.browser, under.server.url);
+    under.open = (initScript) => openSession(under.browser, under.server.url, initScript);
     return under;
 }
