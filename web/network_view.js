@@ -9,9 +9,9 @@ const svgSpace = 'http://www.w3.org/2000/svg';
 
 // Where each unit stands, by unit id: inputs 0-5, hidden 6-8, outputs 9-15,
 // bias 16, in the picture's own coordinates (its viewBox).
-const width = 560;
+const width = 600;
 const height = 340;
-const column = { input: 150, hidden: 285, output: 410 };
+const column = { input: 120, hidden: 260, output: 395 };
 const place = (id) => {
     if (id < 6)
         return { x: column.input, y: 30 + 46 * id };
@@ -19,7 +19,7 @@ const place = (id) => {
         return { x: column.hidden, y: 70 + 75 * (id - 6) };
     if (id < 16)
         return { x: column.output, y: 22 + 40 * (id - 9) };
-    return { x: 215, y: 305 };
+    return { x: 190, y: 305 };
 };
 
 const element = (name, attributes) => {

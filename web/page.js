@@ -7,7 +7,9 @@ import { Terminal } from './xterm.mjs';
 import { FitAddon } from './addon-fit.mjs';
 import { installEngineView } from './engine_view.js';
 import { LineDiscipline } from './line_discipline.js';
-import { Panel } from './panel.js';
+
+// The panel and its chart load beside velmor, not before the terminal.
+const panelModule = import('./panel.js');
 
 const red = '\x1b[31m';
 const plain = '\x1b[39m';
@@ -132,7 +134,7 @@ const running = {
     },
     stop() {
         this.on = false;
-        queueMicrotask(() => {
+        panelModule.then(({ Panel }) => {
             session.panel ??= new Panel(session);
             session.panel.waiting();
         });

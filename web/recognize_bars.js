@@ -22,9 +22,9 @@ export class RecognizeBars {
     show(outputs, { threshold, answers }, { marks, behaviours }) {
         const { features } = this.scenario;
         this.caption.textContent = marks === 0
-            ? `Threshold ${threshold}: the outputs above it were printed.`
+            ? `Threshold ${threshold} (the black line): the outputs above it were printed.`
             : `No output was above ${startingThreshold}: the threshold came down ${marks} ` +
-              `time${marks === 1 ? '' : 's'} by 0.01 (one "?" each) to ${threshold}, ` +
+              `time${marks === 1 ? '' : 's'} by 0.01 (one "?" each) to ${threshold} (the black line), ` +
               'and the outputs above it were printed.';
         this.answers.textContent = 'Answers (the inputs): ' + features
             .map((feature, j) => `${feature.trim()} ${answers[j] === 1 ? 'yes' : 'no'}`).join(', ') + '.';

@@ -32,6 +32,16 @@ const recognizeShown = () => ({
     answers: document.querySelector('#recognize .answers').textContent,
 });
 
+// The picture of the page in README.md: the panel after a Learn and a
+// Recognize, at a desk, with a unit chosen in the network.
+async function takeTheScreenshot(page, path) {
+    await page.setViewportSize({ width: 1280, height: 1085 });
+    await page.hover('#network g[aria-label="output Flirts with Woodcutter"] circle');
+    await page.screenshot({ path });
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await page.focus('#terminal textarea');
+}
+
 // What the native velmor printed after each Recognize header: the number
 // of "?" marks and the behaviours.
 function recognizedByNative(output) {
@@ -57,6 +67,8 @@ describe('after a default Learn, a Recognize of each character', { timeout: 1200
             for (const reply of replies(name))
                 await session.type(reply + enter);
             shown[name] = await session.page.evaluate(recognizeShown);
+            if (name === 'Woodcutter' && process.env.VELMOR_WEB_SCREENSHOT)
+                await takeTheScreenshot(session.page, process.env.VELMOR_WEB_SCREENSHOT);
             shown[name].engine = await session.page.evaluate(() => ({
                 outputs: window.velmor.network().units.slice(9, 16).map((unit) => unit.output),
                 recognition: window.velmor.recognition(),
