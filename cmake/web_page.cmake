@@ -40,8 +40,9 @@ foreach(flag IN ITEMS -sASYNCIFY -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1
     target_link_options(velmor PRIVATE ${flag})
 endforeach()
 
-# velmor.js and velmor.wasm, and beside them the page's own files and the
-# terminal from its npm package (npm ci in web/).
+# velmor.js and velmor.wasm, and beside them the page's own files, the
+# terminal with its fit addon and the panel's chart from their npm packages
+# (npm ci in web/).
 set(velmor_site ${PROJECT_BINARY_DIR}/site)
 set_target_properties(velmor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${velmor_site})
 set(velmor_web ${PROJECT_SOURCE_DIR}/web)
@@ -51,8 +52,12 @@ if(NOT EXISTS ${velmor_xterm}/lib/xterm.mjs)
 endif()
 file(GLOB velmor_page_files CONFIGURE_DEPENDS
      ${velmor_web}/*.html ${velmor_web}/*.js ${velmor_web}/*.css)
+set(velmor_modules ${velmor_web}/node_modules)
 foreach(file IN ITEMS ${velmor_page_files}
-                      ${velmor_xterm}/lib/xterm.mjs ${velmor_xterm}/css/xterm.css)
+                      ${velmor_xterm}/lib/xterm.mjs ${velmor_xterm}/css/xterm.css
+                      ${velmor_modules}/@xterm/addon-fit/lib/addon-fit.mjs
+                      ${velmor_modules}/uplot/dist/uPlot.esm.js
+                      ${velmor_modules}/uplot/dist/uPlot.min.css)
     get_filename_component(name ${file} NAME)
     configure_file(${file} ${velmor_site}/${name} COPYONLY)
 endforeach()

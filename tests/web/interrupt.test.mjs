@@ -30,7 +30,7 @@ function keepTheModule() {
 const interrupt = () => { window.velmorModule.velmorTerminal.interrupted = true; };
 
 test('an interrupt during a read ends velmor with 130, leaving the reply unread', { timeout: 60000 }, async () => {
-    const session = await velmorPage.open(keepTheModule);
+    const session = await velmorPage.open({ initScript: keepTheModule });
     await session.type('l' + enter);
     await session.page.evaluate(interrupt);
     // The line ends the read; velmor ends before it takes the reply.
@@ -46,7 +46,7 @@ test('an interrupt during a read ends velmor with 130, leaving the reply unread'
 
 // On a machine 20 times slower, a Learn spans many of the page's turns.
 test('an interrupt during a Learn ends it at the next turn, with 130', { timeout: 60000 }, async () => {
-    const session = await velmorPage.open(keepTheModule);
+    const session = await velmorPage.open({ initScript: keepTheModule });
     await session.type('l' + enter);
     const devtools = await session.page.context().newCDPSession(session.page);
     await devtools.send('Emulation.setCPUThrottlingRate', { rate: 20 });

@@ -22,6 +22,9 @@ export const nativeVelmor = process.env.VELMOR_NATIVE ?? join(root, 'build/test/
 export const enter = '\r';
 export const endOfInput = '\x04'; // Ctrl-D
 export const backspace = '\x7f';
+export const eraseLine = '\x15'; // Ctrl-U
+export const eraseWord = '\x17'; // Ctrl-W
+export const interrupt = '\x03'; // Ctrl-C
 export const commandPrompt = 'Enter Command (Learn, Recognize, Quit) => ';
 export const endNote = 'velmor has ended (exit status 1). Reload the page to start again.';
 
@@ -67,12 +70,16 @@ export function launchBrowser() {
 const promptEnds = ['=> ', ')  ', '(y/n) '];
 
 // The keys that are pressed rather than typed as text.
-const keyNames = { [enter]: 'Enter', [endOfInput]: 'Control+D', [backspace]: 'Backspace' };
+const keyNames = {
+    [enter]: 'Enter', [endOfInput]: 'Control+D', [backspace]: 'Backspace',
+    [eraseLine]: 'Control+U', [eraseWord]: 'Control+W', [interrupt]: 'Control+C',
+};
 
-// A fresh velmor in a new page at `url`, once its first prompt shows;
-// `initScript`, when given, runs in the page before the page's own scripts.
-async function openSession(browser, url, initScript) {
-    const page = await browser.newPage({ viewport: { width: 960, height: 800 } });
+// A fresh velmor in a new page at `url`, once its first prompt shows: in a
+// window of `viewport`, with a touch screen when `touch`; `initScript`, when
+// given, runs in the page before the page's own scripts.
+async function openSession(browser, url, { viewport = { width: 960, height: 800 }, touch = false, initScript } = {}) {
+    const page = await browser.newPage({ viewport, hasTouch: touch, isMobile: touch });
     if (initScript)
         await page.addInitScript(initScript);
     const faults = [];
@@ -137,9 +144,9 @@ function expandTabs(line) {
     return shown;
 }
 
-// The lines a terminal shows when each reply is typed at its prompt:
+// The text a terminal shows when each reply is typed at its prompt:
 // velmor's merged output with the echo of each reply after its prompt.
-export function screenOf(merged, replies) {
+export function shownText(merged, replies) {
     let shown = '';
     let next = 0;
     for (const character of merged) {
@@ -147,8 +154,13 @@ export function screenOf(merged, replies) {
         if (next < replies.length && promptEnds.some((end) => shown.endsWith(end)))
             shown += `${replies[next++]}\n`;
     }
+    return shown;
+}
+
+// The same as the terminal's lines, tabs expanded.
+export function screenOf(merged, replies) {
     // A last newline ends the last line; it does not begin another.
-    return shown.replace(/\n$/, '').split('\n').map(expandTabs);
+    return shownText(merged, replies).replace(/\n$/, '').split('\n').map(expandTabs);
 }
 
 // The page served and the browser started for the tests of one file:
@@ -163,6 +175,6 @@ export function pageUnderTest() {
         await under.browser?.close();
         await under.server?.close();
     });
-    under.open = (initScript) => openSession(under.browser, under.server.url, initScript);
+    under.open = (options) => openSession(under.browser, under.server.url, options);
     return under;
 }
