@@ -63,10 +63,12 @@ export function installEngineView(session, Module) {
         const count = Module._velmor_view_error_count();
         const whole = Module._velmor_view_errors_kept_whole();
         const stride = Module._velmor_view_errors_tail_stride();
-        return Float64Array.from({ length: Math.max(count - from, 0) }, (_, k) => {
+        const iterations = new Float64Array(Math.max(count - from, 0));
+        for (let k = 0; k < iterations.length; ++k) {
             const i = from + k;
-            return i < whole ? i : whole + (i - whole) * stride;
-        });
+            iterations[k] = i < whole ? i : whole + (i - whole) * stride;
+        }
+        return iterations;
     };
 
     // The questions, the behaviours, and each character's answers and

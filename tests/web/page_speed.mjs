@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The page's speed against the native velmor's, side by side in one run:
 // a Learn of 32767 iterations, the first and then the second of a fresh
-// page, from its first progress dot to the next prompt, against the same
-// two Learns of the native velmor through a pipe; each repeated, min and
-// median. Also the time from the page's navigation to its first prompt, and
-// the bytes it is served, plain and gzip -9. A benchmark, run once by
-// .ci/run: it prints its figures and fails only when a run goes wrong.
+// page with its panel drawing, from its first progress dot to the next
+// prompt (and to the frame that shows it), against a Learn of the native
+// velmor through a pipe and to /dev/null; each repeated, min and median.
+// Also the time from the page's navigation to its first prompt, and the
+// bytes it is served, plain and gzip -9. A benchmark, run once by .ci/run:
+// it prints its figures and fails only when a run goes wrong.
 //
-//   node tests/web/page_speed.mjs [RUNS]      (7 runs by default)
+//   node tests/web/page_speed.mjs [RUNS]      (9 runs by default)
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -16,7 +17,7 @@ import { gzipSync } from 'node:zlib';
 import { serve } from './static_server.mjs';
 import { launchBrowser, nativeVelmor, webPage } from './velmor_page.mjs';
 
-const runs = Number(process.argv[2] ?? 7);
+const runs = Number(process.argv[2] ?? 9);
 const count = '32767';
 const targets = [1.3, 1.1]; // the page's median against native's, per Learn
 
@@ -51,7 +52,20 @@ function watchTheOutput() {
         set: (factory) => {
             create = (module) => {
                 let learn;
-                window.timeNextLearn = () => { learn = {}; };
+                // The panel (web/panel.js) draws at the frames of a Learn.
+                window.timeNextLearn = () => {
+                    learn = { panelDraws: 0 };
+                    const { panel } = window.velmor;
+                    if (panel !== undefined && !panel.drawsCounted) {
+                        const refresh = panel.refresh.bind(panel);
+                        panel.refresh = () => {
+                            if (learn !== undefined)
+                                ++learn.panelDraws;
+                            refresh();
+                        };
+                        panel.drawsCounted = true;
+                    }
+                };
                 const { write } = module.velmorTerminal;
                 module.velmorTerminal.write = (bytes) => {
                     if (learn !== undefined)
@@ -66,9 +80,15 @@ function watchTheOutput() {
                         const now = performance.now();
                         times.firstPrompt ??= now;
                         if (learn?.firstDot !== undefined) {
-                            learn.prompt = now;
-                            times.learns.push(learn);
+                            const done = learn;
+                            done.prompt = now;
                             learn = undefined;
+                            // The frame that shows the prompt, after the
+                            // panel has drawn what the Learn left.
+                            requestAnimationFrame(() => {
+                                done.painted = performance.now();
+                                times.learns.push(done);
+                            });
                         }
                     }
                     lastTwo = ((lastTwo << 8) | byte) & 0xffff;
@@ -99,6 +119,8 @@ async function pageRun(browser, url) {
     return {
         firstPrompt: times.firstPrompt,
         learns: times.learns.map(({ firstDot, prompt }) => prompt - firstDot),
+        painted: times.learns.map(({ firstDot, painted }) => painted - firstDot),
+        panelDraws: times.learns.map(({ panelDraws }) => panelDraws),
     };
 }
 
@@ -113,14 +135,19 @@ const server = await serve(webPage);
 const browser = await launchBrowser();
 const native = { piped: [], discarded: [] };
 const paged = [[], []];
+const painted = [[], []];
+const panelDraws = [[], []];
 const firstPrompts = [];
 try {
     for (let run = 0; run < runs; ++run) {
         native.piped.push(nativeSessions('| cat'));
         native.discarded.push(nativeSessions(''));
         const pageTimes = await pageRun(browser, server.url);
-        for (const k of [0, 1])
+        for (const k of [0, 1]) {
             paged[k].push(pageTimes.learns[k]);
+            painted[k].push(pageTimes.painted[k]);
+            panelDraws[k].push(pageTimes.panelDraws[k]);
+        }
         firstPrompts.push(pageTimes.firstPrompt);
     }
 } finally {
@@ -142,7 +169,8 @@ for (const k of [0, 1]) {
     const ratio = (nativeTimes) => (median(paged[k]) / median(nativeTimes)).toFixed(2);
     console.log(`  the page's ${which} Learn, from its first dot to the next prompt: ${figures(paged[k])}; ` +
         `its median ${ratio(native.piped)}x native's through a pipe (target at most ${targets[k]}x), ` +
-        `${ratio(native.discarded)}x to /dev/null`);
+        `${ratio(native.discarded)}x to /dev/null; to the frame that shows the prompt ${figures(painted[k])}; ` +
+        `the panel drew ${Math.min(...panelDraws[k])} to ${Math.max(...panelDraws[k])} times during it`);
 }
 console.log(`From the page's navigation to its first prompt: ${figures(firstPrompts)}`);
 let plain = 0;
