@@ -5,7 +5,7 @@
 // prompt (and to the frame that shows it), against a Learn of the native
 // velmor through a pipe and to /dev/null; each repeated, min and median.
 // Also the time from the page's navigation to its first prompt, and the
-// bytes it is served, plain and gzip -9. A benchmark, run once by .ci/run:
+// bytes it is served, plain and gzipped at level 9. A benchmark, run once by .ci/run:
 // it prints its figures and fails only when a run goes wrong.
 //
 //   node tests/web/page_speed.mjs [RUNS]      (9 runs by default)
@@ -183,4 +183,4 @@ for (const path of server.served.keys()) {
     packed += gzipped;
     files.push(`${path} ${body.length}/${gzipped}`);
 }
-console.log(`Served: ${plain} bytes, ${packed} with gzip -9 (${files.join(', ')})`);
+console.log(`Served: ${plain} bytes, ${packed} gzipped by zlib at level 9 (${files.join(', ')})`);
