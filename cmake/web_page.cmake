@@ -19,18 +19,17 @@ include(CheckLinkerFlag)
 # which calls the unit operations through the units' fields, runs
 # uninstrumented; the one call through a pointer that does reach a read,
 # the console's read_input, is inlined into reply_line, named in
-# ASYNCIFY_ADD as the wasm's names section names it (a space is written
-# '.', a comma '?'; the linker warns of a name it does not find, and the
-# page's tests fail). Binaryen then inlines a function of
+# ASYNCIFY_ADD by a pattern of the name that the wasm's names section gives
+# it, whatever its parameters (the linker warns of a pattern that matches
+# nothing, and the page's tests fail). Binaryen then inlines a function of
 # one caller only when it is small, so that the training stays in its own
 # functions, which the browser compiles fully on their first calls rather
 # than inside one long main.
 # Only Emscripten's linker knows them: another one cannot build the page.
-set(velmor_asyncify_add "velmor::reply_line(char.const*?.char.(&).[512])")
 foreach(flag IN ITEMS -sASYNCIFY -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1
                       -sMODULARIZE=1 -sEXPORT_NAME=createVelmor
                       -sENVIRONMENT=web -sASYNCIFY_IGNORE_INDIRECT=1
-                      -sASYNCIFY_ADD=[${velmor_asyncify_add}]
+                      "-sASYNCIFY_ADD=[velmor::reply_line(*)]"
                       -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=20)
     string(MAKE_C_IDENTIFIER "velmor_links${flag}" known)
     check_linker_flag(CXX ${flag} ${known})

@@ -3,7 +3,8 @@
 // WebAssembly module's memory through its exported functions
 // (console/platform/web_view.cpp) at the moment it is asked for: nothing of
 // the network is kept here, and nothing here writes to it. Each number is
-// the engine's double, unrounded.
+// the engine's double, unrounded. errors() and errorIterations() also
+// take the first entry wanted, 0 when none is given.
 
 const unitCount = 17;
 const linkCount = 49;
@@ -48,21 +49,26 @@ export function installEngineView(session, Module) {
 
     // The error of each training iteration of the page, oldest first, in
     // the forward pass of the pattern it presented (iteration t presents
-    // pattern t % 3), before its weights changed.
-    session.errors = () => {
+    // pattern t % 3), before its weights changed; from entry `from` on,
+    // for a caller that has the entries before it.
+    session.errors = (from = 0) => {
         const first = Module._velmor_view_errors() / Float64Array.BYTES_PER_ELEMENT;
-        return Module.HEAPF64.slice(first, first + Module._velmor_view_error_count());
+        return Module.HEAPF64.slice(first + from, first + Module._velmor_view_error_count());
     };
 
     // The iteration of each entry of errors(), 0 for the page's first: all
     // of the first ones, then every stride-th, the stride doubling each
-    // time the record's tail fills.
-    session.errorIterations = () => {
+    // time the record's tail fills (which moves the tail's entries).
+    session.errorIterations = (from = 0) => {
         const count = Module._velmor_view_error_count();
         const whole = Module._velmor_view_errors_kept_whole();
         const stride = Module._velmor_view_errors_tail_stride();
-        return Float64Array.from({ length: count },
-            (_, i) => (i < whole ? i : whole + (i - whole) * stride));
+        const iterations = new Float64Array(Math.max(count - from, 0));
+        for (let k = 0; k < iterations.length; ++k) {
+            const i = from + k;
+            iterations[k] = i < whole ? i : whole + (i - whole) * stride;
+        }
+        return iterations;
     };
 
     // The questions, the behaviours, and each character's answers and

@@ -124,6 +124,12 @@ describe('after Learn and Recognize commands', { timeout: 120000 }, () => {
         const last = iterationsRun - 3;
         for (let t = last; t < iterationsRun; ++t)
             assert.equal(errors[t], patternErrors[t % 3]);
+        // From a given entry on, the same entries.
+        const tail = await session.page.evaluate((from) => [
+            Array.from(window.velmor.errors(from)), Array.from(window.velmor.errorIterations(from)),
+        ], last);
+        const whole = await session.page.evaluate(() => Array.from(window.velmor.errors()));
+        assert.deepEqual(tail, [whole.slice(last), [last, last + 1, last + 2]]);
     });
 
     test('the view only reads: the dialogue goes on as the native one', async () => {

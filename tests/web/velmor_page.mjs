@@ -16,8 +16,8 @@ const { chromium } = createRequire(join(root, 'web/package.json'))('playwright-c
 
 // The page as built by the web preset, and the native velmor that the test
 // preset builds.
-const webPage = process.env.VELMOR_WEB_PAGE ?? join(root, 'build/web/site');
-const nativeVelmor = process.env.VELMOR_NATIVE ?? join(root, 'build/test/velmor');
+export const webPage = process.env.VELMOR_WEB_PAGE ?? join(root, 'build/web/site');
+export const nativeVelmor = process.env.VELMOR_NATIVE ?? join(root, 'build/test/velmor');
 
 export const enter = '\r';
 export const endOfInput = '\x04'; // Ctrl-D
@@ -57,7 +57,7 @@ function onPath(name) {
 }
 
 // The machine's chromium: a test never downloads a browser of its own.
-function launchBrowser() {
+export function launchBrowser() {
     return chromium.launch({
         executablePath: process.env.CHROMIUM ?? onPath('chromium'),
         args: ['--disable-gpu', '--disable-quic', '--no-first-run',
