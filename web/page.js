@@ -49,20 +49,19 @@ const newline = 0x0a;
 // and the page's notes, without the codes that colour them.
 const screen = {
     red: false,
-    lastByte: newline,
+    lastByte: newline, // of what was shown, colour codes aside
     pending: [],
     transcript: '',
     decoder: new TextDecoder(),
     show(bytes, inRed) {
-        this.control(inRed === this.red ? '' : (inRed ? red : plain));
-        this.red = inRed;
+        this.colour(inRed);
         this.write(bytes);
         this.transcript += this.decoder.decode(bytes, { stream: true });
     },
     // The echo of the keys typed: Backspace's "\b \b" takes back a
     // character of the transcript, Enter's "\r\n" is a newline.
     echo(text) {
-        this.show(new Uint8Array(0), false);
+        this.colour(false);
         this.write(bytesOf(text));
         for (const piece of text.split(/(\x08 \x08|\r\n)/)) {
             if (piece === '\b \b')
@@ -71,9 +70,25 @@ const screen = {
                 this.transcript += piece === '\r\n' ? '\n' : piece;
         }
     },
+    // A line of the page's own, below what velmor wrote.
+    note(text) {
+        const start = this.lastByte === newline ? '' : '\n';
+        this.colour(false);
+        this.control(faint);
+        this.show(bytesOf(`${start}${text}`), false);
+        this.control(normal);
+        this.show(bytesOf('\n'), false);
+    },
+    colour(inRed) {
+        if (inRed !== this.red)
+            this.control(inRed ? red : plain);
+        this.red = inRed;
+    },
+    // A terminal code, which shows nothing itself.
     control(code) {
-        if (code)
-            this.write(bytesOf(code));
+        const { lastByte } = this;
+        this.write(bytesOf(code));
+        this.lastByte = lastByte;
     },
     write(bytes) {
         if (bytes.length === 0)
@@ -91,15 +106,6 @@ const screen = {
             at += part.length;
         }
         terminal.write(all);
-    },
-    // A line of the page's own, below what velmor wrote.
-    note(text) {
-        const start = this.lastByte === newline ? '' : '\n';
-        this.show(new Uint8Array(0), false);
-        this.control(faint);
-        this.show(bytesOf(`${start}${text}`), false);
-        this.control(normal);
-        this.show(bytesOf('\n'), false);
     },
 };
 
