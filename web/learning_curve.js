@@ -27,7 +27,8 @@ export class LearningCurve {
     constructor(container) {
         this.cycles = [];            // the iteration that starts each cycle kept
         this.errors = [[], [], []];  // per pattern, log10 of the error in that cycle
-        this.lastIteration = -1;     // the last iteration taken from the record
+        this.taken = 0;              // how many entries of the record were taken
+        this.lastIteration = -1;     // the iteration of the last one
         this.stride = 1;             // cycles kept: those whose number it divides
         this.chart = new uPlot({
             width: Math.max(container.clientWidth, 200),
@@ -47,13 +48,25 @@ export class LearningCurve {
         })).observe(container);
     }
 
-    // Takes the iterations of the record that are new since the last turn.
-    update(errors, iterations) {
-        let at = firstAfter(iterations, this.lastIteration);
-        if (at === iterations.length)
+    // Takes the part of the engine's record that is new since the last
+    // turn, from `view`, window.velmor. The record keeps its entries in
+    // place until it thins its tail; then the entry taken last has moved,
+    // and the curve finds its place in the whole record.
+    update(view) {
+        let from = this.taken;
+        let iterations = view.errorIterations(Math.max(from - 1, 0));
+        if (from > 0 && iterations[0] !== this.lastIteration) {
+            iterations = view.errorIterations();
+            from = firstAfter(iterations, this.lastIteration);
+            iterations = iterations.subarray(from);
+        } else if (from > 0) {
+            iterations = iterations.subarray(1);
+        }
+        if (iterations.length === 0)
             return;
-        for (; at < iterations.length; ++at)
-            this.add(iterations[at], errors[at]);
+        const errors = view.errors(from);
+        iterations.forEach((iteration, k) => this.add(iteration, errors[k]));
+        this.taken = from + iterations.length;
         this.lastIteration = iterations[iterations.length - 1];
         this.chart.setData(this.data());
     }
@@ -94,7 +107,7 @@ export class LearningCurve {
     }
 }
 
-// The index of the first iteration in the sorted record after `iteration`.
+// The index of the first entry of the sorted `iterations` after `iteration`.
 function firstAfter(iterations, iteration) {
     let low = 0;
     let high = iterations.length;

@@ -12,9 +12,9 @@ const commandPrompt = '\nEnter Command (Learn, Recognize, Quit) => ';
 
 const byId = (id) => document.getElementById(id);
 
-// While training runs, the curve is drawn at most this often: it reads the
-// whole record of errors, where the network and the training set read a
-// few numbers.
+// While training runs, the curve is drawn at most this often: it reads
+// what is new in the record of errors and draws all its points again, where
+// the network and the training set read a few numbers.
 const curveEveryMs = 250;
 
 export class Panel {
@@ -48,7 +48,7 @@ export class Panel {
     }
 
     drawCurve() {
-        this.curve.update(this.session.errors(), this.session.errorIterations());
+        this.curve.update(this.session);
         this.curveDrawnAt = performance.now();
     }
 

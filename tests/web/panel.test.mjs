@@ -239,4 +239,40 @@ describe('the learning curve and the training set', { timeout: 120000 }, () => {
         // 33017 iterations: the last, 33016, presented Grandma.
         assert.deepEqual(await marked(), { columns: [2], note: 'Presented last: Grandma (marked).' });
     });
+
+    // Past 2^20 + 2^16 iterations the record has thinned its tail: the curve
+    // still takes each new iteration once, from wherever it now stands.
+    test('the curve goes on across the record thinning its tail', { timeout: 120000 }, async () => {
+        for (let learn = 0; learn < 33; ++learn) {
+            await session.type('l' + enter);
+            await session.type(enter);
+        }
+        const checked = await session.page.evaluate(() => {
+            const { data } = window.velmor.panel.curve.chart;
+            const iterations = window.velmor.errorIterations();
+            const errors = window.velmor.errors();
+            const entry = new Map([...iterations].map((iteration, at) => [iteration, at]));
+            const wrong = [];
+            let compared = 0;
+            data[0].forEach((start, at) => [0, 1, 2].forEach((p) => {
+                if (!entry.has(start + p))
+                    return;
+                ++compared;
+                if (data[1 + p][at] !== Math.log10(errors[entry.get(start + p)]))
+                    wrong.push(start + p);
+            }));
+            const ascending = data[0].every((start, at) => at === 0 || start > data[0][at - 1]);
+            return { points: data[0].length, last: data[0].at(-1), compared, wrong, ascending,
+                recorded: iterations.length, lastRecorded: iterations.at(-1) };
+        });
+        const total = 250 + 34 * 32767;
+        assert.ok(checked.recorded < total, `the record holds ${checked.recorded} entries`);
+        // The thinned tail keeps every other iteration or so, so the last
+        // one recorded is at most a few before the last one run.
+        assert.ok(checked.lastRecorded > total - 10 && checked.lastRecorded < total, JSON.stringify(checked));
+        assert.equal(checked.last, checked.lastRecorded - (checked.lastRecorded % 3));
+        assert.ok(checked.points <= 2001 && checked.ascending, JSON.stringify(checked));
+        assert.ok(checked.compared > 3000, JSON.stringify(checked));
+        assert.deepEqual(checked.wrong, []);
+    });
 });
