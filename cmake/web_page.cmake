@@ -1,29 +1,55 @@
 # SPDX-License-Identifier: MIT
 # The web page: velmor compiled to WebAssembly, with the page that gives it
-# a terminal (web/), in the build folder, ready to be served as it is.
+# a terminal (web/), in the site folder of the build, site/, which holds the
+# page's files and nothing else, ready to be served as it is.
 # The page's contract with velmor's web seam (console/platform/web.cpp):
 #   ASYNCIFY          a read waits for the terminal by handing control back
 #                     to the page;
-#   FORCE_FILESYSTEM  stdio's standard streams are devices that hand the page
-#                     each byte as it is written (Module.stdout and stderr);
+#   FORCE_FILESYSTEM  stdio's standard error is a device that hands the page
+#                     each byte as it is written (Module.stderr);
 #   EXIT_RUNTIME      the page hears of the end and its status (onExit);
 #   MODULARIZE        the page starts velmor with its terminal, by
 #                     createVelmor(module).
+# And its speed. Asyncify instruments only the functions that can be on the
+# stack when velmor hands the page control: those that call the seam's
+# reads, waits and paint turns. With ASYNCIFY_IGNORE_INDIRECT it does not
+# assume that a call through a pointer may get there, so the training,
+# which calls the unit operations through the units' fields, runs
+# uninstrumented; the two calls through a pointer that do reach the page,
+# the seam's system_read and system_write, are made by read_input and
+# write_output, named in ASYNCIFY_ADD by patterns of the names that the
+# wasm's names section gives them, whatever their parameters (the linker
+# warns of a pattern that matches nothing, and the page's tests fail); their
+# callers are instrumented with them. Binaryen then inlines a function of
+# one caller only when it is small, so that the training stays in its own
+# functions, which the browser compiles fully on their first calls rather
+# than inside one long main.
 # Only Emscripten's linker knows them: another one cannot build the page.
 velmor_use_flags(velmor PRIVATE LINK
     -sASYNCIFY -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1 -sMODULARIZE=1
-    -sEXPORT_NAME=createVelmor -sENVIRONMENT=web
+    -sEXPORT_NAME=createVelmor -sENVIRONMENT=web -sASYNCIFY_IGNORE_INDIRECT=1
+    "-sASYNCIFY_ADD=[velmor::read_input(*),velmor::write_output(*)]"
+    -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=20
     OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")
 
-# The page's own files, and the terminal from its npm package (npm ci in web/).
+# velmor.js and velmor.wasm, and beside them the page's own files, the
+# terminal with its fit addon and the panel's chart from their npm packages
+# (npm ci in web/).
+set(velmor_site ${PROJECT_BINARY_DIR}/site)
+set_target_properties(velmor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${velmor_site})
 set(velmor_web ${PROJECT_SOURCE_DIR}/web)
 set(velmor_xterm ${velmor_web}/node_modules/@xterm/xterm)
 if(NOT EXISTS ${velmor_xterm}/lib/xterm.mjs)
     message(FATAL_ERROR "${velmor_xterm} is missing: run npm ci in web/.")
 endif()
-foreach(file IN ITEMS ${velmor_web}/index.html ${velmor_web}/page.js
-                      ${velmor_web}/line_discipline.js ${velmor_web}/velmor.css
-                      ${velmor_xterm}/lib/xterm.mjs ${velmor_xterm}/css/xterm.css)
+file(GLOB velmor_page_files CONFIGURE_DEPENDS
+     ${velmor_web}/*.html ${velmor_web}/*.js ${velmor_web}/*.css)
+set(velmor_modules ${velmor_web}/node_modules)
+foreach(file IN ITEMS ${velmor_page_files}
+                      ${velmor_xterm}/lib/xterm.mjs ${velmor_xterm}/css/xterm.css
+                      ${velmor_modules}/@xterm/addon-fit/lib/addon-fit.mjs
+                      ${velmor_modules}/uplot/dist/uPlot.esm.js
+                      ${velmor_modules}/uplot/dist/uPlot.min.css)
     get_filename_component(name ${file} NAME)
-    configure_file(${file} ${PROJECT_BINARY_DIR}/${name} COPYONLY)
+    configure_file(${file} ${velmor_site}/${name} COPYONLY)
 endforeach()

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "console/console.hpp"
+#include "console/platform/platform.hpp"
 #include "learning/learning.hpp"
 #include "scenario/scenario.hpp"
 
@@ -77,6 +78,7 @@ void train(unit_table pu)
             flush_output();
         }
         bp_learn(pu, i >= first_recorded ? 1 : 0);
+        training_iteration_done();
     }
     put_text(" Done\n\n");
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/console.hpp"
+#include "console/platform/platform.hpp"
 #include "learning/learning.hpp"
 #include "scenario/scenario.hpp"
 
@@ -25,6 +26,7 @@ bool recognize(unit_table pu)
     propagate(pu);
     put_text("\nLittle Red Riding Hood: \n");
     print_behaviour(pu);
+    recognition_done();
     return true;
 }
 

@@ -1,40 +1,62 @@
 // SPDX-License-Identifier: MIT
 // The terminal's input as a terminal in canonical mode keeps it: typed
 // characters are echoed and can be erased until Enter hands the line on;
-// Ctrl-D hands on what is typed so far, and on an empty line ends the input.
+// Ctrl-U erases the line, Ctrl-W (or Alt-Backspace) its last word; Ctrl-D
+// hands on what is typed so far, and on an empty line ends the input; Ctrl-C
+// interrupts: the input ends at once, and every waiting read with it.
 // A read takes at most one line and at most the bytes asked for; what it
 // leaves stays for the next read, as do lines typed ahead.
 
 const enter = new Set(['\r', '\n']);
 const erase = new Set(['\x7f', '\b']);
 const endOfFile = '\x04';
+const eraseLine = '\x15';       // Ctrl-U
+const eraseWord = '\x17';       // Ctrl-W
+const eraseWordAlt = '\x1b\x7f'; // Alt-Backspace, for browsers that keep Ctrl-W
+const interrupt = '\x03';       // Ctrl-C
 const escape = '\x1b';
+const blank = /\s/;
 
 export class LineDiscipline {
-    // echo(text) shows what the typing does on the screen.
-    constructor(echo) {
+    // echo(text) shows what the typing does on the screen; interrupted()
+    // hears of a Ctrl-C.
+    constructor(echo, interrupted = () => {}) {
         this.echo = echo;
+        this.interrupted = interrupted;
         this.editing = []; // characters of the line being typed
         this.lines = [];   // handed-on lines, oldest first; empty: end of input
         this.wakeUps = []; // readers waiting for a line
-        this.closed = false;
+        this.closed = false;  // no more keys taken
+        this.stopped = false; // interrupted: every read takes nothing
     }
 
     // Takes what the keyboard sent: one key, or text pasted at once.
     // A key sequence (cursor or function key) changes nothing.
     type(data) {
-        if (this.closed || data.startsWith(escape))
+        if (this.closed)
+            return;
+        if (data === eraseWordAlt)
+            return this.eraseBack(this.lastWordLength());
+        if (data.startsWith(escape))
             return;
         for (const character of data) {
+            if (this.closed)
+                return;
             if (enter.has(character)) {
                 this.editing.push('\n');
                 this.echo('\r\n');
                 this.handOn();
             } else if (erase.has(character)) {
-                if (this.editing.pop() !== undefined)
-                    this.echo('\b \b');
+                this.eraseBack(1);
             } else if (character === endOfFile) {
                 this.handOn();
+            } else if (character === eraseLine) {
+                this.eraseBack(this.editing.length);
+            } else if (character === eraseWord) {
+                this.eraseBack(this.lastWordLength());
+            } else if (character === interrupt) {
+                this.echo('^C');
+                this.interrupt();
             } else if (character >= ' ' || character === '\t') {
                 this.editing.push(character);
                 this.echo(character);
@@ -47,9 +69,36 @@ export class LineDiscipline {
         this.closed = true;
     }
 
+    // Ends the input at once: every read, waiting or to come, takes nothing.
+    interrupt() {
+        this.closed = true;
+        this.stopped = true;
+        this.wakeAll();
+        this.interrupted();
+    }
+
+    // Erases up to `count` characters at the end of the line being typed.
+    eraseBack(count) {
+        for (let n = Math.min(count, this.editing.length); n > 0; --n) {
+            this.editing.pop();
+            this.echo('\b \b');
+        }
+    }
+
+    // The last word: the blanks at the end of the line and the characters
+    // before them back to the previous blank.
+    lastWordLength() {
+        let at = this.editing.length;
+        while (at > 0 && blank.test(this.editing[at - 1]))
+            --at;
+        while (at > 0 && !blank.test(this.editing[at - 1]))
+            --at;
+        return this.editing.length - at;
+    }
+
     // Resolves once a read would not wait.
     ready() {
-        if (this.lines.length > 0)
+        if (this.stopped || this.lines.length > 0)
             return Promise.resolve();
         return new Promise((wakeUp) => this.wakeUps.push(wakeUp));
     }
@@ -57,6 +106,8 @@ export class LineDiscipline {
     // The bytes of one read of at most `size` bytes; none at end of input.
     async read(size) {
         await this.ready();
+        if (this.stopped)
+            return new Uint8Array(0);
         const line = this.lines[0];
         if (line.length <= size) {
             this.lines.shift();
@@ -69,6 +120,10 @@ export class LineDiscipline {
     handOn() {
         this.lines.push(new TextEncoder().encode(this.editing.join('')));
         this.editing = [];
+        this.wakeAll();
+    }
+
+    wakeAll() {
         for (const wakeUp of this.wakeUps.splice(0))
             wakeUp();
     }

@@ -1,28 +1,41 @@
 // SPDX-License-Identifier: MIT
 // The page: a terminal that is velmor's standard input, output and error,
-// the record of standard output in window.velmor, and its save button.
+// the record of standard output and of the whole screen in window.velmor,
+// the save buttons, the keys for a touch screen, and the panel that shows
+// the engine's state whenever the page has its turn.
 import { Terminal } from './xterm.mjs';
+import { FitAddon } from './addon-fit.mjs';
+import { installEngineView } from './engine_view.js';
 import { LineDiscipline } from './line_discipline.js';
+
+// The panel and its chart load beside velmor, not before the terminal.
+const panelModule = import('./panel.js');
 
 const red = '\x1b[31m';
 const plain = '\x1b[39m';
 const faint = '\x1b[2m';
 const normal = '\x1b[22m';
 const hideCursor = '\x1b[?25l';
+const interruptedStatus = 130;
 
 const terminal = new Terminal({
-    cols: 80,
-    rows: 30,
     convertEol: true,
     cursorBlink: true,
     scrollback: 10000,
+    fontSize: matchMedia('(max-width: 30rem)').matches ? 13 : 15,
 });
-terminal.open(document.getElementById('terminal'));
+const fit = new FitAddon();
+terminal.loadAddon(fit);
+const terminalBox = document.getElementById('terminal');
+terminal.open(terminalBox);
+fit.fit();
+new ResizeObserver(() => fit.fit()).observe(terminalBox);
 terminal.focus();
 
 // What the page knows of the session: every byte velmor wrote to standard
 // output, one character (code 0 to 255) per byte; the exit status once
-// velmor has ended; the terminal on the screen.
+// velmor has ended; the terminal on the screen; once velmor runs, the
+// engine view (engine_view.js); and, from its first prompt, the panel.
 const session = { output: '', status: null, terminal };
 window.velmor = session;
 
@@ -31,21 +44,59 @@ const newline = 0x0a;
 
 // Standard error shows in red; echo and standard output in the plain
 // colour. What comes between two turns of the page reaches the terminal as
-// one write, however many pieces it came in.
+// one write, however many pieces it came in. `transcript` is the text the
+// screen shows: output, errors, echoed replies as they stand after erasing,
+// and the page's notes, without the codes that colour them.
 const screen = {
     red: false,
-    lastByte: newline,
+    lastByte: newline, // of what was shown, colour codes aside
     pending: [],
+    transcript: '',
+    decoder: new TextDecoder(),
     show(bytes, inRed) {
+        this.colour(inRed);
+        this.write(bytes);
+        this.transcript += this.decoder.decode(bytes, { stream: true });
+    },
+    // The echo of the keys typed: Backspace's "\b \b" takes back a
+    // character of the transcript, Enter's "\r\n" is a newline.
+    echo(text) {
+        this.colour(false);
+        this.write(bytesOf(text));
+        for (const piece of text.split(/(\x08 \x08|\r\n)/)) {
+            if (piece === '\b \b')
+                this.transcript = this.transcript.replace(/[^]$/u, '');
+            else
+                this.transcript += piece === '\r\n' ? '\n' : piece;
+        }
+    },
+    // A line of the page's own, below what velmor wrote.
+    note(text) {
+        const start = this.lastByte === newline ? '' : '\n';
+        this.colour(false);
+        this.control(faint);
+        this.show(bytesOf(`${start}${text}`), false);
+        this.control(normal);
+        this.show(bytesOf('\n'), false);
+    },
+    colour(inRed) {
+        if (inRed !== this.red)
+            this.control(inRed ? red : plain);
+        this.red = inRed;
+    },
+    // A terminal code, which shows nothing itself.
+    control(code) {
+        const { lastByte } = this;
+        this.write(bytesOf(code));
+        this.lastByte = lastByte;
+    },
+    write(bytes) {
+        if (bytes.length === 0)
+            return;
         if (this.pending.length === 0)
             queueMicrotask(() => this.flush());
-        if (inRed !== this.red) {
-            this.pending.push(bytesOf(inRed ? red : plain));
-            this.red = inRed;
-        }
         this.pending.push(bytes);
-        if (bytes.length > 0)
-            this.lastByte = bytes[bytes.length - 1];
+        this.lastByte = bytes[bytes.length - 1];
     },
     flush() {
         const all = new Uint8Array(this.pending.reduce((size, part) => size + part.length, 0));
@@ -56,15 +107,51 @@ const screen = {
         }
         terminal.write(all);
     },
-    // A line of the page's own, below what velmor wrote.
-    note(text) {
-        const start = this.lastByte === newline ? '' : '\n';
-        this.show(bytesOf(`${start}${faint}${text}${normal}\n`), false);
-    },
 };
 
-const input = new LineDiscipline((text) => screen.show(bytesOf(text), false));
+// velmor's read seam (console/platform/web.cpp). `interrupted` tells it
+// that Ctrl-C was typed; the reads then take nothing.
+const velmorTerminal = {
+    interrupted: false,
+    read: (size) => {
+        running.stop();
+        return input.read(size).then((line) => {
+            running.start();
+            return line;
+        });
+    },
+    ready: () => input.ready(),
+    write: showOutput,
+};
+
+const input = new LineDiscipline((text) => screen.echo(text), () => {
+    velmorTerminal.interrupted = true;
+});
 terminal.onData((data) => input.type(data));
+
+// While velmor runs, the panel follows it at every frame the page paints;
+// while it waits for a reply, the panel shows the state it waits in.
+const running = {
+    on: false,
+    start() {
+        this.on = true;
+        session.panel?.resumed();
+        requestAnimationFrame(() => this.frame());
+    },
+    stop() {
+        this.on = false;
+        panelModule.then(({ Panel }) => {
+            session.panel ??= new Panel(session);
+            session.panel.waiting();
+        });
+    },
+    frame() {
+        if (!this.on || session.status !== null)
+            return;
+        session.panel?.refresh();
+        requestAnimationFrame(() => this.frame());
+    },
+};
 
 function showOutput(bytes) {
     for (const byte of bytes)
@@ -75,21 +162,39 @@ function showOutput(bytes) {
 const status = document.getElementById('status');
 
 function ended(text) {
+    running.on = false;
     input.close();
     terminal.options.disableStdin = true;
     screen.note(text);
-    screen.show(bytesOf(hideCursor), false);
+    screen.control(hideCursor);
     status.textContent = text;
 }
 
-document.getElementById('save').addEventListener('click', () => {
-    const bytes = Uint8Array.from(session.output, (c) => c.charCodeAt(0));
+// Saves `parts` as the file `name`, then gives the terminal back its focus,
+// so that Enter answers the prompt again.
+function save(name, parts) {
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
-    link.download = 'velmor-output.txt';
+    link.href = URL.createObjectURL(new Blob(parts, { type: 'text/plain' }));
+    link.download = name;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
+    terminal.focus();
+}
+
+document.getElementById('save').addEventListener('click', () => {
+    save('velmor-output.txt', [Uint8Array.from(session.output, (c) => c.charCodeAt(0))]);
 });
+document.getElementById('save-transcript').addEventListener('click', () => {
+    save('velmor-transcript.txt', [screen.transcript]);
+});
+
+// The touch keys type into the terminal as its keyboard would; they leave
+// the focus where it is, so that no on-screen keyboard opens.
+const namedKeys = { Backspace: '\x7f', Enter: '\r' };
+for (const key of document.querySelectorAll('#touch-keys button')) {
+    key.addEventListener('pointerdown', (event) => event.preventDefault());
+    key.addEventListener('click', () => input.type(namedKeys[key.dataset.key] ?? key.dataset.key));
+}
 
 // velmor's exit unwinds the WebAssembly stack by throwing an ExitStatus.
 // When velmor ends on the reply it was waiting for, the throw ends the
@@ -99,24 +204,24 @@ window.addEventListener('unhandledrejection', (event) => {
         event.preventDefault();
 });
 
-window.createVelmor({
-    velmorTerminal: {
-        read: (size) => input.read(size),
-        ready: () => input.ready(),
-        write: showOutput,
-    },
+const velmor = {
+    velmorTerminal,
     // Standard input is read by velmor's seam alone; stdio sees its end.
     stdin: () => null,
     stdout: (byte) => showOutput(Uint8Array.of(byte)),
     stderr: (byte) => screen.show(Uint8Array.of(byte), true),
     onRuntimeInitialized: () => {
+        installEngineView(session, velmor);
         status.textContent = 'velmor is running: type your replies in the terminal.';
     },
     onExit: (code) => {
         session.status = code;
-        ended(`velmor has ended (exit status ${code}). Reload the page to start again.`);
+        ended(code === interruptedStatus
+            ? `velmor was interrupted (Ctrl-C, exit status ${code}). Reload the page to start again.`
+            : `velmor has ended (exit status ${code}). Reload the page to start again.`);
     },
     onAbort: (what) => {
         ended(`velmor has stopped: ${what}. Reload the page to start again.`);
     },
-});
+};
+window.createVelmor(velmor);

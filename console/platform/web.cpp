@@ -6,6 +6,7 @@
 // page passes every byte of standard error to the screen as it comes
 // (web/page.js), so the two show in the order written.
 #include <cerrno>
+#include <cstdlib>
 #include <emscripten.h>
 
 #include "console/platform/platform.hpp"
@@ -23,6 +24,11 @@ EM_ASYNC_JS(long, velmor_terminal_read, (char* bytes, std::size_t size), {
 EM_ASYNC_JS(void, velmor_terminal_wait, (),
             { await Module.velmorTerminal.ready(); });
 
+// Whether Ctrl-C has been typed. The page sets the flag and ends any read
+// or wait in progress (the read with no bytes).
+EM_JS(int, velmor_terminal_interrupted, (),
+      { return Module.velmorTerminal.interrupted ? 1 : 0; });
+
 // Shows `size` bytes of standard output.
 EM_JS(void, velmor_terminal_write, (const char* bytes, std::size_t size),
       { Module.velmorTerminal.write(HEAPU8.slice(bytes, bytes + size)); });
@@ -34,18 +40,30 @@ namespace
 {
 
 constexpr int standard_error = 2;
+// The status of a program that a terminal's interrupt ended.
+constexpr int interrupted_status = 130;
+
+// Ctrl-C ends velmor as the interrupt ends it at a terminal: at once,
+// writing nothing more (standard output is unbuffered on the page).
+void end_if_interrupted()
+{
+    if (velmor_terminal_interrupted() != 0)
+        std::_Exit(interrupted_status);
+}
 
 // The page paints only while velmor has handed it control. Work between two
-// reads, a long training, hands it control about once a frame, so that the
-// progress dots show as they are written.
-constexpr double frame_ms = 1000.0 / 60.0;
+// reads, a long training, hands it control at most about every other frame:
+// often enough for the progress dots and the page's view to move as they
+// change, seldom enough that the turns cost the training little.
+constexpr double turn_ms = 33.0;
 double page_had_control_ms = 0.0;
 
 void let_page_paint()
 {
-    if (emscripten_get_now() - page_had_control_ms < frame_ms)
+    if (emscripten_get_now() - page_had_control_ms < turn_ms)
         return;
     emscripten_sleep(0);
+    end_if_interrupted();
     page_had_control_ms = emscripten_get_now();
 }
 
@@ -56,6 +74,7 @@ long read_terminal(int fd, char* bytes, std::size_t size)
         return -1;
     }
     const long n = velmor_terminal_read(bytes, size);
+    end_if_interrupted();
     page_had_control_ms = emscripten_get_now();
     return n;
 }
@@ -76,8 +95,10 @@ write_call system_write = write_terminal;
 // Only a read can find the terminal not ready: it waits for a typed line.
 void wait_until_ready(int fd, direction way)
 {
-    if (fd == standard_input && way == direction::input)
+    if (fd == standard_input && way == direction::input) {
         velmor_terminal_wait();
+        end_if_interrupted();
+    }
 }
 
 bool is_terminal(int fd)

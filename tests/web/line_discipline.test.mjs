@@ -31,7 +31,12 @@ const keyCases = [
     { name: 'Backspace erases a whole character, not a byte', keys: ['é\x7fe\r'], line: 'e\n', echo: 'é\b \be\r\n' },
     { name: 'pasted text is typed key by key', keys: ['l\r5\r'], line: 'l\n', echo: 'l\r\n5\r\n' },
     { name: 'a cursor key changes nothing', keys: ['a', '\x1b[D', 'b\r'], line: 'ab\n', echo: 'ab\r\n' },
-    { name: 'other control keys are ignored, a tab is kept', keys: ['a\x01\x03\tb\r'], line: 'a\tb\n', echo: 'a\tb\r\n' },
+    { name: 'other control keys are ignored, a tab is kept', keys: ['a\x01\x02\tb\r'], line: 'a\tb\n', echo: 'a\tb\r\n' },
+    { name: 'Ctrl-U erases the whole line', keys: ['ab c\x15q\r'], line: 'q\n', echo: `ab c${'\b \b'.repeat(4)}q\r\n` },
+    { name: 'Ctrl-U on an empty line does nothing', keys: ['\x15q\r'], line: 'q\n', echo: 'q\r\n' },
+    { name: 'Ctrl-W erases the last word and the blanks after it', keys: ['one two \t\x17x\r'], line: 'one x\n', echo: `one two \t${'\b \b'.repeat(5)}x\r\n` },
+    { name: 'Ctrl-W on one word erases it all', keys: ['yes', '\x17', 'n\r'], line: 'n\n', echo: `yes${'\b \b'.repeat(3)}n\r\n` },
+    { name: 'Alt-Backspace erases the last word as Ctrl-W does', keys: ['a bc', '\x1b\x7f', '\r'], line: 'a \n', echo: 'a bc\b \b\b \b\r\n' },
     { name: 'Ctrl-D hands on the line without a newline', keys: ['q\x04'], line: 'q', echo: 'q' },
     { name: 'Ctrl-D on an empty line is the end of input', keys: ['\x04'], line: '', echo: '' },
 ];
@@ -79,4 +84,22 @@ test('once closed, keys are neither echoed nor handed on', async () => {
     typed.input.type('b\r');
     assert.equal(typed.echo, 'a');
     assert.ok(await stillWaiting(typed.input.read(512)));
+});
+
+test('Ctrl-C ends the input at once: waiting and later reads take nothing', async () => {
+    const echoed = [];
+    let interrupts = 0;
+    const input = new LineDiscipline((text) => echoed.push(text), () => ++interrupts);
+    input.type('l\r');
+    assert.equal(text(await input.read(512)), 'l\n');
+    input.type('ab');
+    const ready = input.ready();
+    const read = input.read(512);
+    input.type('\x03q\r');
+    await ready;
+    assert.equal(text(await read), '');
+    assert.equal(text(await input.read(512)), '');
+    await input.ready();
+    assert.equal(interrupts, 1);
+    assert.equal(echoed.join(''), 'l\r\nab^C');
 });

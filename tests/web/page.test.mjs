@@ -58,9 +58,6 @@ describe('a whole dialogue', { timeout: 120000 }, () => {
     });
 
     after(async () => {
-        const shot = process.env.VELMOR_WEB_SCREENSHOT;
-        if (shot)
-            await session?.page.screenshot({ path: shot });
         await session?.page.close();
     });
 

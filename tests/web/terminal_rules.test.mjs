@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The page's terminal keeps the rules of a terminal in canonical mode: one
 // read takes at most one line, lines typed ahead wait in the terminal, a
-// line longer than a read leaves its rest there, Backspace erases, Ctrl-D
-// hands on what is typed and on an empty line ends the input. Output shows
-// as it is written, the progress dots too.
+// line longer than a read leaves its rest there, Backspace erases, Ctrl-U
+// the line and Ctrl-W the last word, Ctrl-D hands on what is typed and on
+// an empty line ends the input, Ctrl-C interrupts velmor. Output shows as
+// it is written, the progress dots too.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-    backspace, commandPrompt, endNote, endOfInput, enter, pageUnderTest, runNative,
+    backspace, commandPrompt, endNote, endOfInput, enter, eraseLine, eraseWord, interrupt,
+    pageUnderTest, runNative,
 } from './velmor_page.mjs';
 
 // Bytes 1 to 511 are an invalid command, byte 512 an l, byte 513 a q.
@@ -39,6 +41,19 @@ const cases = [
         typed: ['x' + backspace + 'q' + enter],
         seen: 'q' + enter,
         screenEnd: [commandPrompt + 'q', endNote],
+    },
+    {
+        // Each erased character leaves a blank on the screen, as at a
+        // terminal; the q covers the first.
+        name: 'Ctrl-U erases the whole line typed so far',
+        typed: ['l x' + eraseLine + 'q' + enter],
+        seen: 'q' + enter,
+        screenEnd: [commandPrompt + 'q  ', endNote],
+    },
+    {
+        name: 'Ctrl-W erases the last word typed',
+        typed: ['l' + enter, '12 34' + eraseWord + '5' + enter, 'q' + eraseWord + 'q' + enter],
+        seen: 'l' + enter + '12 5' + enter + 'q' + enter,
     },
     {
         name: 'lines typed ahead wait in the terminal for the next prompts',
@@ -111,3 +126,41 @@ test('progress dots show while training goes on', { timeout: 60000 }, async (t) 
     t.diagnostic(`written in ${counts.size} steps, painted in ${screens.size}`);
     await session.page.close();
 });
+
+const interruptNote = 'velmor was interrupted (Ctrl-C, exit status 130). Reload the page to start again.';
+
+// Ctrl-C ends velmor with the status of a program that a terminal's
+// interrupt ends: at a prompt, or while a Learn runs (here on a processor
+// slowed twentyfold, so that the Learn is still running when it comes).
+const interruptCases = [
+    { name: 'Ctrl-C at a prompt interrupts velmor', typed: 'l', screenEnd: [commandPrompt + 'l^C', interruptNote] },
+    { name: 'Ctrl-C during a Learn interrupts it', typed: 'l' + enter + '32767' + enter, slow: true },
+];
+
+for (const { name, typed, slow, screenEnd } of interruptCases) {
+    test(name, { timeout: 60000 }, async () => {
+        const session = await velmorPage.open();
+        const { page } = session;
+        const devtools = await page.context().newCDPSession(page);
+        if (slow)
+            await devtools.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+        await page.keyboard.type(typed);
+        if (slow)
+            await page.waitForFunction(() => /Learning \.{5}/.test(window.velmor.output));
+        const before = await session.output();
+        await page.keyboard.press('Control+C');
+        await session.ended();
+        await devtools.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+        assert.equal(await session.status(), 130);
+        const output = await session.output();
+        assert.ok(output.startsWith(before));
+        assert.ok(!output.includes(' Done'), 'the Learn did not finish');
+        assert.equal(await page.textContent('#status'), interruptNote);
+        const lines = await session.screenLines();
+        assert.equal(lines.at(-1), interruptNote);
+        if (screenEnd)
+            assert.deepEqual(lines.slice(-screenEnd.length), screenEnd);
+        assert.deepEqual(session.faults, []);
+        await page.close();
+    });
+}

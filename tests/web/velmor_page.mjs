@@ -16,12 +16,15 @@ const { chromium } = createRequire(join(root, 'web/package.json'))('playwright-c
 
 // The page as built by the web preset, and the native velmor that the test
 // preset builds.
-const webPage = process.env.VELMOR_WEB_PAGE ?? join(root, 'build/web');
-const nativeVelmor = process.env.VELMOR_NATIVE ?? join(root, 'build/test/velmor');
+export const webPage = process.env.VELMOR_WEB_PAGE ?? join(root, 'build/web/site');
+export const nativeVelmor = process.env.VELMOR_NATIVE ?? join(root, 'build/test/velmor');
 
 export const enter = '\r';
 export const endOfInput = '\x04'; // Ctrl-D
 export const backspace = '\x7f';
+export const eraseLine = '\x15'; // Ctrl-U
+export const eraseWord = '\x17'; // Ctrl-W
+export const interrupt = '\x03'; // Ctrl-C
 export const commandPrompt = 'Enter Command (Learn, Recognize, Quit) => ';
 export const endNote = 'velmor has ended (exit status 1). Reload the page to start again.';
 
@@ -54,7 +57,7 @@ function onPath(name) {
 }
 
 // The machine's chromium: a test never downloads a browser of its own.
-function launchBrowser() {
+export function launchBrowser() {
     return chromium.launch({
         executablePath: process.env.CHROMIUM ?? onPath('chromium'),
         args: ['--disable-gpu', '--disable-quic', '--no-first-run',
@@ -67,11 +70,18 @@ function launchBrowser() {
 const promptEnds = ['=> ', ')  ', '(y/n) '];
 
 // The keys that are pressed rather than typed as text.
-const keyNames = { [enter]: 'Enter', [endOfInput]: 'Control+D', [backspace]: 'Backspace' };
+const keyNames = {
+    [enter]: 'Enter', [endOfInput]: 'Control+D', [backspace]: 'Backspace',
+    [eraseLine]: 'Control+U', [eraseWord]: 'Control+W', [interrupt]: 'Control+C',
+};
 
-// A fresh velmor in a new page at `url`, once its first prompt shows.
-async function openSession(browser, url) {
-    const page = await browser.newPage({ viewport: { width: 960, height: 800 } });
+// A fresh velmor in a new page at `url`, once its first prompt shows: in a
+// window of `viewport`, with a touch screen when `touch`; `initScript`, when
+// given, runs in the page before the page's own scripts.
+async function openSession(browser, url, { viewport = { width: 960, height: 800 }, touch = false, initScript } = {}) {
+    const page = await browser.newPage({ viewport, hasTouch: touch, isMobile: touch });
+    if (initScript)
+        await page.addInitScript(initScript);
     const faults = [];
     page.on('request', (request) => {
         if (!request.url().startsWith(url) && !request.url().startsWith('data:'))
@@ -134,9 +144,9 @@ function expandTabs(line) {
     return shown;
 }
 
-// The lines a terminal shows when each reply is typed at its prompt:
+// The text a terminal shows when each reply is typed at its prompt:
 // velmor's merged output with the echo of each reply after its prompt.
-export function screenOf(merged, replies) {
+export function shownText(merged, replies) {
     let shown = '';
     let next = 0;
     for (const character of merged) {
@@ -144,8 +154,13 @@ export function screenOf(merged, replies) {
         if (next < replies.length && promptEnds.some((end) => shown.endsWith(end)))
             shown += `${replies[next++]}\n`;
     }
+    return shown;
+}
+
+// The same as the terminal's lines, tabs expanded.
+export function screenOf(merged, replies) {
     // A last newline ends the last line; it does not begin another.
-    return shown.replace(/\n$/, '').split('\n').map(expandTabs);
+    return shownText(merged, replies).replace(/\n$/, '').split('\n').map(expandTabs);
 }
 
 // The page served and the browser started for the tests of one file:
@@ -160,6 +175,6 @@ export function pageUnderTest() {
         await under.browser?.close();
         await under.server?.close();
     });
-    under.open = () => openSession(under.browser, under.server.url);
+    under.open = (options) => openSession(under.browser, under.server.url, options);
     return under;
 }

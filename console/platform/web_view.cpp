@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: MIT
+// The web page's view of the engine: the record of every training
+// iteration's error, and the exported functions through which the page
+// (web/engine_view.js) reads the network, the record and the scenario
+// tables. They only read: the dialogue and the training are the same with
+// the view open or closed.
+#include <cstdint>
+#include <emscripten.h>
+
+#include "console/platform/platform.hpp"
+#include "learning/learning.hpp"
+#include "network/network.hpp"
+#include "scenario/scenario.hpp"
+
+namespace velmor
+{
+
+namespace
+{
+
+// The record of errors, oldest first. The first kept_whole iterations of
+// the page are all kept; after them a tail of tail_capacity entries keeps
+// every `tail_stride`-th iteration. When the tail is full, every other
+// entry of it goes and the stride doubles, so the record's memory stays
+// the same however long the page trains. Entry kept_whole + j holds the
+// error of iteration kept_whole + j * tail_stride.
+constexpr std::uint32_t kept_whole = 1U << 20;
+constexpr std::uint32_t tail_capacity = 1U << 16;
+double recorded[kept_whole + tail_capacity];
+std::uint32_t recorded_count = 0;
+std::uint32_t tail_stride = 1;
+// Training iterations run in the page so far.
+std::uint64_t iterations_run = 0;
+
+void halve_the_tail()
+{
+    for (std::uint32_t j = 1; j < tail_capacity / 2; ++j)
+        recorded[kept_whole + j] = recorded[kept_whole + 2 * j];
+    recorded_count = kept_whole + tail_capacity / 2;
+    tail_stride *= 2;
+}
+
+bool is_recorded(std::uint64_t iteration)
+{
+    return iteration < kept_whole ||
+           (iteration - kept_whole) % tail_stride == 0;
+}
+
+// Where the last Recognize left the threshold and whether it wrote a
+// behaviour; before the first, what the engine holds.
+bool recognized = false;
+double recognized_threshold = 0.0;
+std::int16_t recognized_decided = 0;
+
+// Entry k of the links that end in units 6..15, unit after unit, each
+// unit's in-links in list order; null past the last.
+const link* link_at(int k)
+{
+    for (std::int16_t id = first_hidden; id < bias_uid; ++id)
+        for (const link* l = pu[id]->inlinks; l != nullptr; l = l->next_inlink)
+            if (k-- == 0)
+                return l;
+    return nullptr;
+}
+
+} // namespace
+
+// bp_adjust_weights leaves every unit's output as the iteration's forward
+// pass set it, so the error measured now is the one of that pass, before
+// the weights changed, for the pattern that the cycle has just left.
+void training_iteration_done()
+{
+    const auto presented = static_cast<std::int16_t>(
+        pattern == 0 ? training_patterns - 1 : pattern - 1);
+    if (is_recorded(iterations_run)) {
+        if (recorded_count == kept_whole + tail_capacity)
+            halve_the_tail();
+        recorded[recorded_count++] = pattern_error(presented, pu);
+    }
+    ++iterations_run;
+}
+
+void recognition_done()
+{
+    recognized = true;
+    recognized_threshold = testval;
+    recognized_decided = decided;
+}
+
+} // namespace velmor
+
+// What the page calls, by the names Emscripten gives them (Module._name).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_unit_output(int id)
+{
+    return velmor::pu[id]->output;
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_unit_delta(int id)
+{
+    return velmor::pu[id]->delta;
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_link_from(int k)
+{
+    return velmor::link_at(k)->from_unit;
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_link_to(int k)
+{
+    return velmor::link_at(k)->to_unit;
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_link_weight(int k)
+{
+    return velmor::link_at(k)->weight;
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_link_change(int k)
+{
+    return velmor::link_at(k)->data;
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_pattern_error(int k)
+{
+    return velmor::pattern_err[k];
+}
+
+// The record: where its entries are, how many, and the spacing of the
+// iterations in its tail.
+EMSCRIPTEN_KEEPALIVE const double* velmor_view_errors()
+{
+    return velmor::recorded;
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned velmor_view_error_count()
+{
+    return velmor::recorded_count;
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned velmor_view_errors_kept_whole()
+{
+    return velmor::kept_whole;
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned velmor_view_errors_tail_stride()
+{
+    return velmor::tail_stride;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velmor_view_feature(int j)
+{
+    return velmor::p[j];
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velmor_view_behaviour(int c)
+{
+    return velmor::behaviour[c];
+}
+
+// Row 0..2 a training pattern, row 3 the answers of the last Recognize.
+EMSCRIPTEN_KEEPALIVE double velmor_view_input(int row, int j)
+{
+    return velmor::input_pat[row][j];
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_target(int row, int c)
+{
+    return velmor::target_pat[row][c];
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_next_pattern()
+{
+    return velmor::pattern;
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_iterations()
+{
+    return velmor::iterations;
+}
+
+// The command cycle resets the threshold before each prompt, so the page
+// reads where the last Recognize left it from the seam's record.
+EMSCRIPTEN_KEEPALIVE double velmor_view_threshold()
+{
+    return velmor::recognized ? velmor::recognized_threshold : velmor::testval;
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_decided()
+{
+    return velmor::recognized ? velmor::recognized_decided : velmor::decided;
+}
+
+} // extern "C"

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// The page on any screen: from a narrow phone to a desk, it never scrolls
+// sideways, the terminal's width fits its box and long lines wrap as a
+// terminal wraps them; the panel stands beside the terminal on a wide
+// screen and below it on a narrow one. On a touch screen, keys under the
+// terminal type into it.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { enter, pageUnderTest, runNative, screenOf } from './velmor_page.mjs';
+
+const velmorPage = pageUnderTest();
+
+const wolf = ['y', 'y', 'y', 'n', 'n', 'n'];
+
+// Where the page's parts stand, and how wide the page and terminal are.
+const measured = () => {
+    const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
+    const terminalBox = document.getElementById('terminal');
+    const padding = parseFloat(getComputedStyle(terminalBox).paddingLeft) +
+        parseFloat(getComputedStyle(terminalBox).paddingRight);
+    return {
+        pageWidth: document.documentElement.scrollWidth,
+        windowWidth: window.innerWidth,
+        boxWidth: terminalBox.clientWidth - padding,
+        screenWidth: document.querySelector('#terminal .xterm-screen').getBoundingClientRect().width,
+        cols: window.velmor.terminal.cols,
+        wrapped: [...Array(window.velmor.terminal.buffer.active.length).keys()]
+            .some((y) => window.velmor.terminal.buffer.active.getLine(y).isWrapped),
+        session: box('.session'),
+        panel: box('#panel'),
+    };
+};
+
+for (const [width, height, panelStands] of [[320, 640, 'below'], [390, 844, 'below'], [1280, 800, 'beside']]) {
+    test(`at ${width} px wide`, { timeout: 60000 }, async () => {
+        const replies = ['l', '', 'r', ...wolf];
+        const native = runNative(replies.map((reply) => reply + enter).join(''));
+        const session = await velmorPage.open({ viewport: { width, height } });
+        for (const reply of replies)
+            await session.type(reply + enter);
+        const shown = await session.page.evaluate(measured);
+        assert.ok(shown.pageWidth <= shown.windowWidth, `the page is ${shown.pageWidth} px wide`);
+        assert.ok(shown.screenWidth <= shown.boxWidth, `${shown.screenWidth} px of terminal in ${shown.boxWidth}`);
+        assert.ok(shown.screenWidth > shown.boxWidth * 0.85, `${shown.screenWidth} px of terminal in ${shown.boxWidth}`);
+        // The longest line, the advice to learn more, is 56 characters.
+        assert.equal(shown.wrapped, shown.cols < 56, `${shown.cols} columns`);
+        assert.deepEqual(await session.screenLines(), screenOf(native.merged, replies));
+        if (panelStands === 'beside')
+            assert.ok(shown.panel.left >= shown.session.right, JSON.stringify(shown));
+        else
+            assert.ok(shown.panel.top >= shown.session.bottom, JSON.stringify(shown));
+        assert.deepEqual(session.faults, []);
+        await session.page.close();
+    });
+}
+
+const touchKeysShown = (session) => session.page.evaluate(() =>
+    getComputedStyle(document.getElementById('touch-keys')).display !== 'none');
+
+test('on a touch screen, the keys under the terminal type into it', { timeout: 60000 }, async () => {
+    const taps = ['l', 'Enter', 'Enter', 'r', 'Enter', 'y', 'Backspace', 'n', 'Enter',
+        ...['y', 'y', 'n', 'n', 'n'].flatMap((answer) => [answer, 'Enter'])];
+    const native = runNative(['l', '', 'r', 'n', 'y', 'y', 'n', 'n', 'n', 'q'].map((reply) => reply + enter).join(''));
+    const session = await velmorPage.open({ viewport: { width: 390, height: 844 }, touch: true });
+    assert.equal(await touchKeysShown(session), true);
+    const tap = (key) => session.page.tap(`#touch-keys button[data-key="${key}"]`);
+    for (const key of taps)
+        await tap(key);
+    await session.page.waitForFunction(() => window.velmor.output.includes('Little Red Riding Hood: ') &&
+        window.velmor.output.endsWith('=> '));
+    // No key took the focus: the screen keyboard stays closed.
+    assert.notEqual(await session.page.evaluate(() => document.activeElement.tagName), 'BUTTON');
+    // A tap on a unit shows its figures.
+    await session.page.tap('#network g[aria-label="output Screams"] circle');
+    const { output, delta } = await session.page.evaluate(() => window.velmor.network().units[9]);
+    assert.equal(await session.page.textContent('#figures'),
+        `output Screams (unit 9): output ${output}, delta ${delta}`);
+    await tap('q');
+    await tap('Enter');
+    await session.ended();
+    assert.equal(await session.output(), native.output);
+    assert.equal(await session.status(), native.status);
+    await session.page.close();
+});
+
+test('at a desk with a mouse, the touch keys stay hidden', { timeout: 60000 }, async () => {
+    const session = await velmorPage.open();
+    assert.equal(await touchKeysShown(session), false);
+    await session.page.close();
+});

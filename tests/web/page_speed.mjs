@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+// The page's speed against the native velmor's, side by side in one run:
+// a Learn of 32767 iterations, the first and then the second of a fresh
+// page with its panel drawing, from its first progress dot to the next
+// prompt (and to the frame that shows it), against a Learn of the native
+// velmor through a pipe and to /dev/null; each repeated, min and median.
+// Also the time from the page's navigation to its first prompt, and the
+// bytes it is served, plain and gzipped at level 9. A benchmark, run once by .ci/run:
+// it prints its figures and fails only when a run goes wrong.
+//
+//   node tests/web/page_speed.mjs [RUNS]      (9 runs by default)
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import { serve } from './static_server.mjs';
+import { launchBrowser, nativeVelmor, webPage } from './velmor_page.mjs';
+
+const runs = Number(process.argv[2] ?? 9);
+const count = '32767';
+const targets = [1.3, 1.1]; // the page's median against native's, per Learn
+
+// The time of one native session with these replies, its standard output
+// through a pipe to cat, or to /dev/null.
+function nativeSession(replies, to) {
+    const start = performance.now();
+    const run = spawnSync('sh', ['-c', `"$0" ${to} >/dev/null`, nativeVelmor], { input: replies });
+    const time = performance.now() - start;
+    if (run.error || run.status === null)
+        throw run.error ?? new Error(`${nativeVelmor}: ${run.signal}`);
+    return time;
+}
+
+// Sessions that run the Learn, and sessions that run a Learn of a single
+// iteration instead, which cost the start, the prompts and the end alike.
+function nativeSessions(to) {
+    return { full: nativeSession(`l\n${count}\nq\n`, to), bare: nativeSession('l\n1\nq\n', to) };
+}
+
+// Before the page's scripts: notes, by the page's clock, when velmor's
+// standard output shows its first prompt and, for each Learn, its first
+// dot (written by the seam) and the next prompt (by stdio). It watches the
+// bytes as they come, not the whole output record.
+function watchTheOutput() {
+    const times = { firstPrompt: undefined, learns: [] };
+    window.velmorTimes = times;
+    let create;
+    Object.defineProperty(window, 'createVelmor', {
+        configurable: true,
+        get: () => create,
+        set: (factory) => {
+            create = (module) => {
+                let learn;
+                // The panel (web/panel.js) draws at the frames of a Learn.
+                window.timeNextLearn = () => {
+                    learn = { panelDraws: 0 };
+                    const { panel } = window.velmor;
+                    if (panel !== undefined && !panel.drawsCounted) {
+                        const refresh = panel.refresh.bind(panel);
+                        panel.refresh = () => {
+                            if (learn !== undefined)
+                                ++learn.panelDraws;
+                            refresh();
+                        };
+                        panel.drawsCounted = true;
+                    }
+                };
+                const { write } = module.velmorTerminal;
+                module.velmorTerminal.write = (bytes) => {
+                    if (learn !== undefined)
+                        learn.firstDot ??= performance.now();
+                    write(bytes);
+                };
+                const { stdout } = module;
+                let lastTwo = 0;
+                module.stdout = (byte) => {
+                    stdout(byte);
+                    if (lastTwo === 0x3d3e && byte === 0x20) { // "=> "
+                        const now = performance.now();
+                        times.firstPrompt ??= now;
+                        if (learn?.firstDot !== undefined) {
+                            const done = learn;
+                            done.prompt = now;
+                            learn = undefined;
+                            // The frame that shows the prompt, after the
+                            // panel has drawn what the Learn left.
+                            requestAnimationFrame(() => {
+                                done.painted = performance.now();
+                                times.learns.push(done);
+                            });
+                        }
+                    }
+                    lastTwo = ((lastTwo << 8) | byte) & 0xffff;
+                };
+                return factory(module);
+            };
+        },
+    });
+}
+
+// A fresh page: the time to its first prompt, then two Learns.
+async function pageRun(browser, url) {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    await page.addInitScript(watchTheOutput);
+    await page.goto(url);
+    await page.waitForFunction(() => window.velmorTimes.firstPrompt !== undefined);
+    for (let learns = 1; learns <= 2; ++learns) {
+        await page.keyboard.type('l');
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => window.velmor.output.endsWith(')  '));
+        await page.keyboard.type(count);
+        await page.evaluate(() => window.timeNextLearn());
+        await page.keyboard.press('Enter');
+        await page.waitForFunction((n) => window.velmorTimes.learns.length === n, learns);
+    }
+    const times = await page.evaluate(() => window.velmorTimes);
+    await page.close();
+    return {
+        firstPrompt: times.firstPrompt,
+        learns: times.learns.map(({ firstDot, prompt }) => prompt - firstDot),
+        painted: times.learns.map(({ firstDot, painted }) => painted - firstDot),
+        panelDraws: times.learns.map(({ panelDraws }) => panelDraws),
+    };
+}
+
+const sorted = (values) => [...values].sort((a, b) => a - b);
+const median = (values) => {
+    const s = sorted(values);
+    return s.length % 2 === 1 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const figures = (values) => `${Math.min(...values).toFixed(1)} / ${median(values).toFixed(1)} ms`;
+
+const server = await serve(webPage);
+const browser = await launchBrowser();
+const native = { piped: [], discarded: [] };
+const paged = [[], []];
+const painted = [[], []];
+const panelDraws = [[], []];
+const firstPrompts = [];
+try {
+    for (let run = 0; run < runs; ++run) {
+        native.piped.push(nativeSessions('| cat'));
+        native.discarded.push(nativeSessions(''));
+        const pageTimes = await pageRun(browser, server.url);
+        for (const k of [0, 1]) {
+            paged[k].push(pageTimes.learns[k]);
+            painted[k].push(pageTimes.painted[k]);
+            panelDraws[k].push(pageTimes.panelDraws[k]);
+        }
+        firstPrompts.push(pageTimes.firstPrompt);
+    }
+} finally {
+    await browser.close();
+    await server.close();
+}
+
+// A native Learn: each session that runs it, less the median of those
+// that do not.
+for (const what of ['piped', 'discarded']) {
+    const bare = median(native[what].map((times) => times.bare));
+    native[what] = native[what].map((times) => times.full - bare);
+}
+console.log(`A Learn of ${count} iterations, ${runs} runs each (min / median):`);
+console.log(`  native velmor, a session l, ${count}, q less the median one of l, 1, q: through a pipe ${figures(native.piped)}, ` +
+    `to /dev/null ${figures(native.discarded)}`);
+for (const k of [0, 1]) {
+    const which = k === 0 ? 'first' : 'second';
+    const ratio = (nativeTimes) => (median(paged[k]) / median(nativeTimes)).toFixed(2);
+    console.log(`  the page's ${which} Learn, from its first dot to the next prompt: ${figures(paged[k])}; ` +
+        `its median ${ratio(native.piped)}x native's through a pipe (target at most ${targets[k]}x), ` +
+        `${ratio(native.discarded)}x to /dev/null; to the frame that shows the prompt ${figures(painted[k])}; ` +
+        `the panel drew ${Math.min(...panelDraws[k])} to ${Math.max(...panelDraws[k])} times during it`);
+}
+console.log(`From the page's navigation to its first prompt: ${figures(firstPrompts)}`);
+let plain = 0;
+let packed = 0;
+const files = [];
+for (const path of server.served.keys()) {
+    const body = readFileSync(join(webPage, path.endsWith('/') ? `${path}index.html` : path));
+    const gzipped = gzipSync(body, { level: 9 }).length;
+    plain += body.length;
+    packed += gzipped;
+    files.push(`${path} ${body.length}/${gzipped}`);
+}
+console.log(`Served: ${plain} bytes, ${packed} gzipped by zlib at level 9 (${files.join(', ')})`);

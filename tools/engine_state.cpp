@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: MIT
+// The native engine's state in the form the web page's view gives it
+// (window.velmor in web/engine_view.js), for the page's tests to compare to
+// the bit. Every double is written as the 16 hex digits of its bits.
+//
+//   engine_state STATE_FILE    runs velmor's dialogue on standard input and
+//                              output, then writes to STATE_FILE, as JSON,
+//                              what network(), scenario(), training() and
+//                              recognition() give; the last of them where
+//                              the last Recognize stopped, when no Learn
+//                              came after it;
+//   engine_state --errors N    writes the error of each of the first N
+//                              training iterations of a fresh network, one
+//                              line each, as errors() gives them.
+//
+// Only training moves the weights: a Recognize and the prompts between the
+// Learn commands touch nothing that the next iteration reads, so the
+// iterations of all the Learn commands of a dialogue are those of one run of
+// as many iterations.
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/console.hpp"
+#include "learning/learning.hpp"
+#include "network/network.hpp"
+#include "scenario/scenario.hpp"
+
+namespace
+{
+
+using velmor::pu;
+
+unsigned long long bits(double value)
+{
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// Writes `count` figures of `figure` as a JSON array of hex strings.
+template <typename Figure>
+void write_hex_array(std::FILE* to, int count, Figure figure)
+{
+    std::fputc('[', to);
+    for (int i = 0; i < count; ++i)
+        std::fprintf(to, "%s\"%016llx\"", i == 0 ? "" : ",", bits(figure(i)));
+    std::fputc(']', to);
+}
+
+// A JSON string: quotes, backslashes and control bytes (the tab after
+// "Kindly?") escaped.
+void write_text(std::FILE* to, const char* text)
+{
+    std::fputc('"', to);
+    for (; *text != '\0'; ++text) {
+        const auto byte = static_cast<unsigned char>(*text);
+        if (byte < 0x20 || byte == '"' || byte == '\\')
+            std::fprintf(to, "\\u%04x", byte);
+        else
+            std::fputc(byte, to);
+    }
+    std::fputc('"', to);
+}
+
+void write_text_array(std::FILE* to, const char* const* texts, int count)
+{
+    std::fputc('[', to);
+    for (int i = 0; i < count; ++i) {
+        std::fputs(i == 0 ? "" : ",", to);
+        write_text(to, texts[i]);
+    }
+    std::fputc(']', to);
+}
+
+void write_network(std::FILE* to)
+{
+    std::fputs("{\"units\":[", to);
+    for (std::int16_t id = 0; id < velmor::unit_count; ++id)
+        std::fprintf(
+            to, "%s{\"id\":%d,\"output\":\"%016llx\",\"delta\":\"%016llx\"}",
+            id == 0 ? "" : ",", id, bits(pu[id]->output), bits(pu[id]->delta));
+    std::fputs("],\"links\":[", to);
+    const char* separator = "";
+    for (std::int16_t id = velmor::first_hidden; id < velmor::bias_uid; ++id)
+        for (const velmor::link* l = pu[id]->inlinks; l != nullptr;
+             l = l->next_inlink) {
+            std::fprintf(to,
+                         "%s{\"from\":%d,\"to\":%d,\"weight\":\"%016llx\","
+                         "\"change\":\"%016llx\"}",
+                         separator, l->from_unit, l->to_unit, bits(l->weight),
+                         bits(l->data));
+            separator = ",";
+        }
+    std::fputs("],\"patternErrors\":", to);
+    write_hex_array(to, velmor::training_patterns,
+                    [](int k) { return velmor::pattern_err[k]; });
+    std::fputc('}', to);
+}
+
+void write_scenario(std::FILE* to)
+{
+    std::fputs("{\"features\":", to);
+    write_text_array(to, velmor::p, velmor::feature_count);
+    std::fputs(",\"behaviours\":", to);
+    write_text_array(to, velmor::behaviour, velmor::behaviour_count);
+    std::fputs(",\"inputs\":[", to);
+    for (int row = 0; row < velmor::training_patterns; ++row) {
+        std::fputs(row == 0 ? "" : ",", to);
+        write_hex_array(to, velmor::feature_count,
+                        [row](int j) { return velmor::input_pat[row][j]; });
+    }
+    std::fputs("],\"targets\":[", to);
+    for (int row = 0; row < velmor::training_patterns; ++row) {
+        std::fputs(row == 0 ? "" : ",", to);
+        write_hex_array(to, velmor::behaviour_count,
+                        [row](int c) { return velmor::target_pat[row][c]; });
+    }
+    std::fputs("]}", to);
+}
+
+int write_state(const char* path)
+{
+    std::FILE* to = std::fopen(path, "w");
+    if (to == nullptr) {
+        std::perror(path);
+        return 1;
+    }
+    std::fputs("{\"network\":", to);
+    write_network(to);
+    std::fputs(",\"scenario\":", to);
+    write_scenario(to);
+    std::fprintf(to, ",\"training\":{\"nextPattern\":%d,\"iterations\":%d}",
+                 velmor::pattern, velmor::iterations);
+    std::fprintf(to,
+                 ",\"recognition\":{\"threshold\":\"%016llx\",\"decided\":%d,"
+                 "\"answers\":",
+                 bits(velmor::testval), velmor::decided);
+    write_hex_array(to, velmor::feature_count, [](int j) {
+        return velmor::input_pat[velmor::recognition_row][j];
+    });
+    std::fputs("}}\n", to);
+    return std::fclose(to) == 0 ? 0 : 1;
+}
+
+// The command cycle resets the threshold before each prompt, which the
+// page's view does not show: Recognize the last answers again, on the
+// network as the dialogue left it, to see where the threshold stops.
+void recognize_again()
+{
+    velmor::init_input_units(pu, velmor::recognition_row);
+    velmor::propagate(pu);
+    std::fputs("\nLittle Red Riding Hood, recognizing again: \n", stdout);
+    velmor::print_behaviour(pu);
+    std::fflush(stdout);
+}
+
+// Each iteration records the error of the pattern it presents before its
+// weights change, as the last three of a Learn command do.
+void write_errors(long count)
+{
+    velmor::create_processing_units(pu);
+    velmor::create_in_out_links(pu);
+    for (long i = 0; i < count; ++i) {
+        const std::int16_t presented = velmor::pattern;
+        velmor::bp_learn(pu, 1);
+        std::printf("%016llx\n", bits(velmor::pattern_err[presented]));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--errors") == 0) {
+        write_errors(std::strtol(argv[2], nullptr, 10));
+        return 0;
+    }
+    if (argc != 2) {
+        std::fputs("usage: engine_state STATE_FILE < replies\n"
+                   "       engine_state --errors N\n",
+                   stderr);
+        return 2;
+    }
+    velmor::run_dialogue();
+    recognize_again();
+    return write_state(argv[1]);
+}

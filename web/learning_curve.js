@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+// The learning curve: the error of the Wolf, Grandma and the Woodcutter over
+// every training iteration of the session, on a log scale, with the 0.01
+// line below which the Learn report counts a pattern as learnt. The chart
+// draws the errors' decimal logarithms on a plain scale, labelled as powers
+// of ten: the errors of a long training fall below 1e-16, where a chart's
+// own log scale runs out of decimals for its ticks. It takes the
+// new part of the engine's record at each turn. A chart a few hundred pixels
+// wide shows a few thousand points at most: past that, one training cycle
+// (three iterations, one per pattern) in two, then in four, and so on, is
+// kept, and always the latest.
+import uPlot from './uPlot.esm.js';
+
+const patterns = [
+    { label: 'Wolf', stroke: '#d55e00', dash: [] },
+    { label: 'Grandma', stroke: '#0072b2', dash: [7, 3] },
+    { label: 'Woodcutter', stroke: '#00795a', dash: [2, 2] },
+];
+const learntBelow = Math.log10(0.01);
+const mostCycles = 2000;
+
+// An error, from its logarithm, as the legend shows it.
+const figure = (u, value) => (value == null ? '–' : (10 ** value).toPrecision(6));
+const powersOfTen = (u, ticks) => ticks.map((tick) => (tick === 0 ? '1' : `1e${tick}`));
+
+export class LearningCurve {
+    constructor(container) {
+        this.cycles = [];            // the iteration that starts each cycle kept
+        this.errors = [[], [], []];  // per pattern, log10 of the error in that cycle
+        this.taken = 0;              // how many entries of the record were taken
+        this.lastIteration = -1;     // the iteration of the last one
+        this.stride = 1;             // cycles kept: those whose number it divides
+        this.chart = new uPlot({
+            width: Math.max(container.clientWidth, 200),
+            height: 240,
+            scales: { x: { time: false } },
+            series: [
+                { label: 'iteration', value: (u, value) => (value == null ? '–' : value) },
+                ...patterns.map(({ label, stroke, dash }) =>
+                    ({ label, stroke, dash, width: 1.5, spanGaps: true, value: figure, points: { show: false } })),
+                { label: '0.01', stroke: '#555555', dash: [10, 5], width: 1, value: figure, points: { show: false } },
+            ],
+            axes: [{ label: 'iteration' },
+                { label: 'error', size: 60, incrs: [1, 2, 5, 10, 20, 50], values: powersOfTen }],
+        }, this.data(), container);
+        new ResizeObserver(() => this.chart.setSize({
+            width: Math.max(container.clientWidth, 200), height: 240,
+        })).observe(container);
+    }
+
+    // Takes the part of the engine's record that is new since the last
+    // turn, from `view`, window.velmor. The record keeps its entries in
+    // place until it thins its tail; then the entry taken last has moved,
+    // and the curve finds its place in the whole record.
+    update(view) {
+        let from = this.taken;
+        let iterations = view.errorIterations(Math.max(from - 1, 0));
+        if (from > 0 && iterations[0] !== this.lastIteration) {
+            iterations = view.errorIterations();
+            from = firstAfter(iterations, this.lastIteration);
+            iterations = iterations.subarray(from);
+        } else if (from > 0) {
+            iterations = iterations.subarray(1);
+        }
+        if (iterations.length === 0)
+            return;
+        const errors = view.errors(from);
+        iterations.forEach((iteration, k) => this.add(iteration, errors[k]));
+        this.taken = from + iterations.length;
+        this.lastIteration = iterations[iterations.length - 1];
+        this.chart.setData(this.data());
+    }
+
+    add(iteration, error) {
+        const start = iteration - (iteration % 3);
+        if (this.cycles.at(-1) !== start) {
+            if (this.cycles.length > 0 && !this.kept(this.cycles.at(-1)))
+                this.dropLast();
+            this.cycles.push(start);
+            for (const column of this.errors)
+                column.push(null);
+        }
+        this.errors[iteration % 3][this.cycles.length - 1] = Math.log10(error);
+        if (this.cycles.length > mostCycles)
+            this.thin();
+    }
+
+    kept(start) {
+        return (start / 3) % this.stride === 0;
+    }
+
+    dropLast() {
+        this.cycles.pop();
+        for (const column of this.errors)
+            column.pop();
+    }
+
+    thin() {
+        this.stride *= 2;
+        const keep = this.cycles.map((start, at) => this.kept(start) || at === this.cycles.length - 1);
+        this.cycles = this.cycles.filter((_, at) => keep[at]);
+        this.errors = this.errors.map((column) => column.filter((_, at) => keep[at]));
+    }
+
+    data() {
+        return [this.cycles, ...this.errors, this.cycles.map(() => learntBelow)];
+    }
+}
+
+// The index of the first entry of the sorted `iterations` after `iteration`.
+function firstAfter(iterations, iteration) {
+    let low = 0;
+    let high = iterations.length;
+    while (low < high) {
+        const middle = (low + high) >> 1;
+        if (iterations[middle] <= iteration)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}

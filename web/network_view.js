@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: MIT
+// The network as a picture: the 6 input units named by their features, the
+// 3 hidden units, the 7 output units named by their behaviours, the bias
+// unit, and the 49 links. A link's colour and dash give its sign (solid blue
+// positive, dashed orange negative), its width its size; a unit's shade its
+// output. Pointing at, focusing or tapping a unit or a link shows its exact
+// figures, kept up to date as training goes on.
+const svgSpace = 'http://www.w3.org/2000/svg';
+
+// Where each unit stands, by unit id: inputs 0-5, hidden 6-8, outputs 9-15,
+// bias 16, in the picture's own coordinates (its viewBox).
+const width = 600;
+const height = 340;
+const column = { input: 120, hidden: 260, output: 395 };
+const place = (id) => {
+    if (id < 6)
+        return { x: column.input, y: 30 + 46 * id };
+    if (id < 9)
+        return { x: column.hidden, y: 70 + 75 * (id - 6) };
+    if (id < 16)
+        return { x: column.output, y: 22 + 40 * (id - 9) };
+    return { x: 190, y: 305 };
+};
+
+const element = (name, attributes) => {
+    const made = document.createElementNS(svgSpace, name);
+    for (const [key, value] of Object.entries(attributes))
+        made.setAttribute(key, value);
+    return made;
+};
+
+// A link's stroke width for its weight: thin near zero, at most 7.
+const strokeWidth = (weight) => Math.min(0.75 + 1.5 * Math.abs(weight), 7).toFixed(1);
+
+// A unit's fill for its output, from white at 0 to dark grey at 1.
+const shade = (output) => {
+    const level = Math.round(245 - 170 * Math.min(Math.max(output, 0), 1));
+    return `rgb(${level},${level},${level})`;
+};
+
+export class NetworkView {
+    // Builds the picture in `container` for the scenario's texts; `figures`
+    // is the element that shows the figures of the unit or link chosen.
+    constructor(container, figures, scenario) {
+        this.figures = figures;
+        this.names = Array.from({ length: 17 }, (_, id) => unitName(id, scenario));
+        this.svg = element('svg', {
+            viewBox: `0 0 ${width} ${height}`, role: 'group',
+            'aria-label': 'The network: units and links. Arrow keys move between them.',
+        });
+        this.linkLayer = element('g', {});
+        this.unitLayer = element('g', {});
+        this.svg.append(this.linkLayer, this.unitLayer);
+        container.append(this.svg);
+        this.links = [];
+        this.units = [];
+        this.items = []; // units then links, in the order the arrow keys take
+        this.chosen = null;
+        this.drawn = new Map(); // element -> attributes last set
+        this.svg.addEventListener('keydown', (event) => this.moveByKey(event));
+    }
+
+    // Shows the network's state: network() of the engine view.
+    update(network) {
+        if (this.items.length === 0)
+            this.build(network);
+        network.links.forEach((link, at) => {
+            const line = this.links[at];
+            line.figures = link;
+            this.set(line.shown, {
+                'stroke-width': strokeWidth(link.weight),
+                class: link.weight < 0 ? 'link negative' : 'link positive',
+            });
+        });
+        network.units.forEach((unit, id) => {
+            this.units[id].figures = unit;
+            this.set(this.units[id].disc, { fill: shade(unit.output) });
+        });
+        if (this.chosen)
+            this.showFigures(this.chosen);
+    }
+
+    // Sets the attributes that changed since the last turn.
+    set(target, attributes) {
+        const last = this.drawn.get(target) ?? {};
+        for (const [key, value] of Object.entries(attributes)) {
+            if (last[key] !== value)
+                target.setAttribute(key, value);
+        }
+        this.drawn.set(target, attributes);
+    }
+
+    build(network) {
+        for (const { from, to } of network.links) {
+            const a = place(from);
+            const b = place(to);
+            const ends = { x1: a.x, y1: a.y, x2: b.x, y2: b.y };
+            const item = element('g', {
+                tabindex: -1, role: 'img', 'aria-describedby': this.figures.id,
+                'aria-label': `link from ${this.names[from]} to ${this.names[to]}`,
+            });
+            const shown = element('line', ends);
+            item.append(shown, element('line', { ...ends, class: 'link-target' }));
+            this.linkLayer.append(item);
+            this.links.push(this.itemFor(item, { shown, from, to }));
+        }
+        for (const { id } of network.units) {
+            const { x, y } = place(id);
+            const item = element('g', {
+                tabindex: -1, role: 'img', class: 'unit', 'aria-describedby': this.figures.id,
+                'aria-label': this.names[id],
+            });
+            const disc = element('circle', { cx: x, cy: y, r: 11 });
+            item.append(disc);
+            const label = labelOf(id, this.names[id], x, y);
+            if (label)
+                item.append(label);
+            this.unitLayer.append(item);
+            this.units.push(this.itemFor(item, { disc, id }));
+        }
+        this.items = [...this.units, ...this.links];
+        this.items[0].item.setAttribute('tabindex', 0);
+    }
+
+    itemFor(item, parts) {
+        const entry = { item, ...parts, figures: null };
+        const choose = () => this.choose(entry);
+        item.addEventListener('pointerenter', choose);
+        item.addEventListener('focus', choose);
+        item.addEventListener('click', choose);
+        return entry;
+    }
+
+    choose(entry) {
+        this.chosen?.item.classList.remove('chosen');
+        this.chosen = entry;
+        entry.item.classList.add('chosen');
+        this.showFigures(entry);
+    }
+
+    showFigures(entry) {
+        const { figures } = entry;
+        const text = 'id' in entry
+            ? `${this.names[entry.id]} (unit ${entry.id}): output ${figures.output}, delta ${figures.delta}`
+            : `Link from ${this.names[entry.from]} to ${this.names[entry.to]}: ` +
+              `weight ${figures.weight}, last change ${figures.change}`;
+        if (this.figures.textContent !== text)
+            this.figures.textContent = text;
+    }
+
+    // Arrow keys walk the units and links; one of them at a time takes the
+    // focus from Tab, so the picture is one stop on the way through the page.
+    moveByKey(event) {
+        const steps = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 };
+        const at = this.items.findIndex((entry) => entry.item === document.activeElement);
+        let next;
+        if (event.key in steps)
+            next = (at + steps[event.key] + this.items.length) % this.items.length;
+        else if (event.key === 'Home' || event.key === 'End')
+            next = event.key === 'Home' ? 0 : this.items.length - 1;
+        else
+            return;
+        event.preventDefault();
+        this.items[at]?.item.setAttribute('tabindex', -1);
+        this.items[next].item.setAttribute('tabindex', 0);
+        this.items[next].item.focus();
+    }
+}
+
+function unitName(id, { features, behaviours }) {
+    if (id < 6)
+        return `input ${features[id].trim()}`;
+    if (id < 9)
+        return `hidden unit ${id - 5}`;
+    if (id < 16)
+        return `output ${behaviours[id - 9]}`;
+    return 'bias';
+}
+
+// Inputs are named on their left, outputs on their right, the bias below.
+function labelOf(id, name, x, y) {
+    const text = (attributes, words) => {
+        const label = element('text', { ...attributes, 'aria-hidden': 'true' });
+        label.textContent = words;
+        return label;
+    };
+    if (id < 6)
+        return text({ x: x - 16, y: y + 4, 'text-anchor': 'end' }, name.replace('input ', ''));
+    if (id >= 9 && id < 16)
+        return text({ x: x + 16, y: y + 4 }, name.replace('output ', ''));
+    if (id === 16)
+        return text({ x, y: y + 24, 'text-anchor': 'middle' }, 'bias');
+    return text({ x, y: y - 16, 'text-anchor': 'middle' }, `h${id - 5}`);
+}

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// The panel beside the terminal: the network, the learning curve, the last
+// Recognize and the training set, read from the engine view of
+// window.velmor (network(), errors(), ...), which it never changes.
+import { LearningCurve } from './learning_curve.js';
+import { NetworkView } from './network_view.js';
+import { RecognizeBars } from './recognize_bars.js';
+import { TrainingSet } from './training_set.js';
+
+const recognizeHeader = '\nLittle Red Riding Hood: \n';
+const commandPrompt = '\nEnter Command (Learn, Recognize, Quit) => ';
+
+const byId = (id) => document.getElementById(id);
+
+// While training runs, the curve is drawn at most this often: it reads
+// what is new in the record of errors and draws all its points again, where
+// the network and the training set read a few numbers.
+const curveEveryMs = 250;
+
+export class Panel {
+    constructor(session) {
+        this.session = session;
+        const scenario = session.scenario();
+        this.network = new NetworkView(byId('network'), byId('figures'), scenario);
+        this.curve = new LearningCurve(byId('curve'));
+        this.recognize = new RecognizeBars(byId('recognize'), scenario);
+        this.trainingSet = new TrainingSet(byId('training-set'), scenario);
+        this.recognizeShown = 0; // the output's length when the last Recognize showed
+        this.curveDrawnAt = -Infinity;
+        this.anyRun = false; // whether a training iteration has run
+        this.refresh();
+    }
+
+    // Shows the engine's state as it is now: at each paint turn of a Learn.
+    refresh() {
+        const { session } = this;
+        this.network.update(session.network());
+        if (performance.now() - this.curveDrawnAt >= curveEveryMs)
+            this.drawCurve();
+        this.anyRun ||= session.errors().length > 0;
+        this.trainingSet.update(session.training(), this.anyRun);
+    }
+
+    // velmor goes on after a reply: the curve waits its time before it is
+    // drawn again, so that a short Learn runs without it.
+    resumed() {
+        this.curveDrawnAt = performance.now();
+    }
+
+    drawCurve() {
+        this.curve.update(this.session);
+        this.curveDrawnAt = performance.now();
+    }
+
+    // velmor waits for a reply: the state is whole, and a Recognize that has
+    // just ended shows its outputs.
+    waiting() {
+        this.drawCurve();
+        this.refresh();
+        const { output } = this.session;
+        const header = output.lastIndexOf(recognizeHeader);
+        if (header < this.recognizeShown || !output.endsWith(commandPrompt))
+            return;
+        this.recognizeShown = output.length;
+        const outputs = this.session.network().units.slice(9, 16).map((unit) => unit.output);
+        const printed = output.slice(header + recognizeHeader.length, -commandPrompt.length);
+        const marks = /^\?*/.exec(printed)[0].length;
+        const behaviours = printed.slice(marks).split('\n').slice(1).map((line) => line.trimEnd());
+        this.recognize.show(outputs, this.session.recognition(), { marks, behaviours });
+    }
+}
