@@ -133,23 +133,32 @@ terminal.onData((data) => input.type(data));
 // while it waits for a reply, the panel shows the state it waits in.
 const running = {
     on: false,
+    frameAsked: false, // one frame at a time, however often velmor resumes
     start() {
         this.on = true;
         session.panel?.resumed();
-        requestAnimationFrame(() => this.frame());
+        this.askFrame();
     },
     stop() {
         this.on = false;
         panelModule.then(({ Panel }) => {
+            if (session.status !== null)
+                return;
             session.panel ??= new Panel(session);
             session.panel.waiting();
         });
     },
-    frame() {
-        if (!this.on || session.status !== null)
+    askFrame() {
+        if (this.frameAsked)
             return;
-        session.panel?.refresh();
-        requestAnimationFrame(() => this.frame());
+        this.frameAsked = true;
+        requestAnimationFrame(() => {
+            this.frameAsked = false;
+            if (!this.on || session.status !== null)
+                return;
+            session.panel?.refresh();
+            this.askFrame();
+        });
     },
 };
 

@@ -130,30 +130,33 @@ test('progress dots show while training goes on', { timeout: 60000 }, async (t) 
 const interruptNote = 'velmor was interrupted (Ctrl-C, exit status 130). Reload the page to start again.';
 
 // Ctrl-C ends velmor with the status of a program that a terminal's
-// interrupt ends: at a prompt, or while a Learn runs (here on a processor
-// slowed twentyfold, so that the Learn is still running when it comes).
+// interrupt ends: at a prompt, or while a Learn runs. The Learn's reply and
+// the Ctrl-C are pressed one after the other: the page takes the key at the
+// Learn's first turn, on a processor slowed twentyfold so that the Learn
+// is still running then.
 const interruptCases = [
     { name: 'Ctrl-C at a prompt interrupts velmor', typed: 'l', screenEnd: [commandPrompt + 'l^C', interruptNote] },
-    { name: 'Ctrl-C during a Learn interrupts it', typed: 'l' + enter + '32767' + enter, slow: true },
+    { name: 'Ctrl-C during a Learn interrupts it', before: 'l' + enter, typed: '32767\r', learning: true },
 ];
 
-for (const { name, typed, slow, screenEnd } of interruptCases) {
+for (const { name, before, typed, learning, screenEnd } of interruptCases) {
     test(name, { timeout: 60000 }, async () => {
         const session = await velmorPage.open();
         const { page } = session;
+        if (before)
+            await session.type(before);
         const devtools = await page.context().newCDPSession(page);
-        if (slow)
+        if (learning)
             await devtools.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+        const atPrompt = await session.output();
         await page.keyboard.type(typed);
-        if (slow)
-            await page.waitForFunction(() => /Learning \.{5}/.test(window.velmor.output));
-        const before = await session.output();
         await page.keyboard.press('Control+C');
         await session.ended();
         await devtools.send('Emulation.setCPUThrottlingRate', { rate: 1 });
         assert.equal(await session.status(), 130);
         const output = await session.output();
-        assert.ok(output.startsWith(before));
+        assert.ok(output.startsWith(atPrompt));
+        assert.equal(output.includes('Learning .'), Boolean(learning));
         assert.ok(!output.includes(' Done'), 'the Learn did not finish');
         assert.equal(await page.textContent('#status'), interruptNote);
         const lines = await session.screenLines();

@@ -75,7 +75,8 @@ const keyNames = {
     [eraseLine]: 'Control+U', [eraseWord]: 'Control+W', [interrupt]: 'Control+C',
 };
 
-// A fresh velmor in a new page at `url`, once its first prompt shows: in a
+// A fresh velmor in a new page at `url`, once its first prompt shows, and
+// the panel, whose modules load beside velmor, with it: in a
 // window of `viewport`, with a touch screen when `touch`; `initScript`, when
 // given, runs in the page before the page's own scripts.
 async function openSession(browser, url, { viewport = { width: 960, height: 800 }, touch = false, initScript } = {}) {
@@ -133,7 +134,7 @@ async function openSession(browser, url, { viewport = { width: 960, height: 800 
             return lines;
         }),
     };
-    await page.waitForFunction(() => window.velmor?.output.endsWith('=> '));
+    await page.waitForFunction(() => window.velmor?.output.endsWith('=> ') && window.velmor.panel);
     return session;
 }
 
