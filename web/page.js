@@ -215,9 +215,10 @@ window.addEventListener('unhandledrejection', (event) => {
 
 const velmor = {
     velmorTerminal,
-    // Standard input is read by velmor's seam alone; stdio sees its end.
+    // Standard input and output go through velmor's seam alone (the
+    // terminal's read and write); stdio sees the input's end and carries
+    // standard error.
     stdin: () => null,
-    stdout: (byte) => showOutput(Uint8Array.of(byte)),
     stderr: (byte) => screen.show(Uint8Array.of(byte), true),
     onRuntimeInitialized: () => {
         installEngineView(session, velmor);

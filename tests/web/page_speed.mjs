@@ -40,8 +40,8 @@ function nativeSessions(to) {
 
 // Before the page's scripts: notes, by the page's clock, when velmor's
 // standard output shows its first prompt and, for each Learn, its first
-// dot (written by the seam) and the next prompt (by stdio). It watches the
-// bytes as they come, not the whole output record.
+// dot and the next prompt. It watches the bytes as they come, not the whole
+// output record.
 function watchTheOutput() {
     const times = { firstPrompt: undefined, learns: [] };
     window.velmorTimes = times;
