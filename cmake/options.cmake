@@ -14,7 +14,7 @@ option(VELMOR_PORTABLE "Link velmor statically and test the portable archive" OF
 option(VELMOR_FUZZ "Build the dialogue fuzz target (clang++)" OFF)
 option(VELMOR_TOOL_CHECKS "Also check the manual, the package and the sources" OFF)
 option(VELMOR_BENCHMARKS "Build the benchmarks, run as CTest tests" OFF)
-option(VELMOR_DOCS "Draw the pictures of the documentation (gnuplot)" OFF)
+option(VELMOR_DOCS "Write the figures of the documents: learning curve, guide" OFF)
 option(VELMOR_WEB "Build the web page around velmor (Emscripten)" OFF)
 
 set(VELMOR_GTEST_SOURCES "" CACHE PATH

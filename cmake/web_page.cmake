@@ -19,11 +19,12 @@
 # the seam's system_read and system_write, are made by read_input and
 # write_output, named in ASYNCIFY_ADD by patterns of the names that the
 # wasm's names section gives them, whatever their parameters (the linker
-# warns of a pattern that matches nothing, and the page's tests fail); their
-# callers are instrumented with them. Binaryen then inlines a function of
-# one caller only when it is small, so that the training stays in its own
-# functions, which the browser compiles fully on their first calls rather
-# than inside one long main.
+# warns of a pattern that matches nothing, and the page's tests fail). Their
+# callers are instrumented because both also call the seam's wait
+# (wait_until_ready), which awaits the page. Binaryen then inlines a
+# function of one caller only when it is small, so that the training stays
+# in its own functions, which the browser compiles fully on their first
+# calls rather than inside one long main.
 # Only Emscripten's linker knows them: another one cannot build the page.
 velmor_use_flags(velmor PRIVATE LINK
     -sASYNCIFY -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1 -sMODULARIZE=1

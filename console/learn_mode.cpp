@@ -19,8 +19,6 @@ constexpr int smallest_count = INT16_MIN;
 constexpr int largest_count = INT16_MAX;
 
 // How each training pattern is named in the report lines.
-const char* const pattern_name[training_patterns] = {"Wolf", "Grandma",
-                                                     "Woodcutter"};
 const char* const pattern_character[training_patterns] = {"the Wolf", "Grandma",
                                                           "Mr. Woodcutter"};
 

@@ -150,9 +150,9 @@ void recognize_again()
 {
     velmor::init_input_units(pu, velmor::recognition_row);
     velmor::propagate(pu);
-    std::fputs("\nLittle Red Riding Hood, recognizing again: \n", stdout);
+    velmor::put_text("\nLittle Red Riding Hood, recognizing again: \n");
     velmor::print_behaviour(pu);
-    std::fflush(stdout);
+    velmor::flush_output();
 }
 
 // Each iteration records the error of the pattern it presents before its

@@ -8,15 +8,15 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "console/console.hpp"
 #include "learning/learning.hpp"
 #include "network/network.hpp"
 #include "scenario/scenario.hpp"
-#include "tools/pattern_names.hpp"
 
 namespace
 {
 
-using velmor_tools::pattern_name;
+using velmor::pattern_name;
 
 constexpr int iterations_shown = 1000;
 constexpr int default_count = 250;

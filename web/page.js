@@ -109,8 +109,9 @@ const screen = {
     },
 };
 
-// velmor's read seam (console/platform/web.cpp). `interrupted` tells it
-// that Ctrl-C was typed; the reads then take nothing.
+// velmor's seam to the terminal (console/platform/web.cpp): its reads and
+// its standard output. `interrupted` tells it that Ctrl-C was typed; the
+// reads then take nothing.
 const velmorTerminal = {
     interrupted: false,
     read: (size) => {

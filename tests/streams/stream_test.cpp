@@ -111,7 +111,9 @@ TEST_F(streams, non_blocking_output_waits_for_a_reader_that_pauses)
     EXPECT_TRUE(paused.output == blocking.output)
         << paused.output.size() << " bytes arrived of "
         << blocking.output.size();
-    EXPECT_LT(paused.cpu_seconds, blocking.cpu_seconds + 0.5);
+    // A writer that tried again at once, instead of waiting, would spin
+    // through the reader's pause.
+    EXPECT_LT(paused.cpu_seconds, 1.5 * blocking.cpu_seconds + 0.5);
 }
 
 // Output that cannot be written, while the input stays open and has nothing

@@ -12,31 +12,6 @@ const wolf = ['y', 'y', 'y', 'n', 'n', 'n'];
 const grandma = ['n', 'y', 'n', 'y', 'y', 'n'];
 const woodcutter = ['y', 'n', 'n', 'y', 'n', 'y'];
 
-// Notes when Enter is typed, and when standard output receives the first
-// dot, the Done and the next prompt of the Learn that follows.
-function timeTheLearn() {
-    const times = {};
-    window.learnTimes = times;
-    document.addEventListener('keydown', (event) => {
-        if (event.key === 'Enter')
-            times.typed ??= performance.now();
-    }, { capture: true });
-    let output = window.velmor.output;
-    Object.defineProperty(window.velmor, 'output', {
-        get: () => output,
-        set: (more) => {
-            output = more;
-            const now = performance.now();
-            if (times.firstDot === undefined && output.endsWith('Learning .'))
-                times.firstDot = now;
-            if (times.done === undefined && output.endsWith(' Done'))
-                times.done = now;
-            if (times.done !== undefined && output.endsWith('=> '))
-                times.prompt ??= now;
-        },
-    });
-}
-
 const velmorPage = pageUnderTest();
 
 describe('a whole dialogue', { timeout: 120000 }, () => {
@@ -44,16 +19,11 @@ describe('a whole dialogue', { timeout: 120000 }, () => {
         'r', ...woodcutter, 'x', 'q'];
     const native = runNative(replies.map((reply) => reply + enter).join(''));
     let session;
-    let learning; // when the Learn of 32767 iterations began and ended
 
     before(async () => {
         session = await velmorPage.open();
-        for (const reply of replies) {
-            if (reply === '32767')
-                await session.page.evaluate(timeTheLearn);
+        for (const reply of replies)
             await session.type(reply + enter);
-        }
-        learning = await session.page.evaluate(() => window.learnTimes);
         await session.ended();
     });
 
@@ -61,12 +31,9 @@ describe('a whole dialogue', { timeout: 120000 }, () => {
         await session?.page.close();
     });
 
-    test('standard output is the native one, byte for byte', async (t) => {
+    test('standard output is the native one, byte for byte', async () => {
         assert.equal(await session.output(), native.output);
         assert.equal(await session.status(), native.status);
-        const { typed, firstDot, done, prompt } = learning;
-        t.diagnostic(`Learn of 32767 iterations: ${(done - firstDot).toFixed(1)} ms from the first dot to Done, ` +
-            `${(prompt - typed).toFixed(1)} ms from Enter to the next prompt`);
     });
 
     test('the terminal shows the prompts, the echoed replies and the end', async () => {
@@ -110,10 +77,7 @@ describe('a whole dialogue', { timeout: 120000 }, () => {
         assert.equal(saved, native.output);
     });
 
-    test('everything the page loads comes from its own folder', (t) => {
+    test('everything the page loads comes from its own folder', () => {
         assert.deepEqual(session.faults, []);
-        const sizes = [...velmorPage.server.served].map(([path, size]) => `${path} ${size}`);
-        const total = [...velmorPage.server.served.values()].reduce((sum, size) => sum + size, 0);
-        t.diagnostic(`served: ${sizes.join(', ')}; ${total} bytes in all`);
     });
 });

@@ -66,32 +66,30 @@ function watchTheOutput() {
                         panel.drawsCounted = true;
                     }
                 };
+                // A prompt ends in "=> ", the last bytes of a write.
+                const endsInPrompt = (bytes) => bytes.length >= 3 &&
+                    bytes[bytes.length - 3] === 0x3d && bytes[bytes.length - 2] === 0x3e &&
+                    bytes[bytes.length - 1] === 0x20;
                 const { write } = module.velmorTerminal;
                 module.velmorTerminal.write = (bytes) => {
                     if (learn !== undefined)
                         learn.firstDot ??= performance.now();
                     write(bytes);
-                };
-                const { stdout } = module;
-                let lastTwo = 0;
-                module.stdout = (byte) => {
-                    stdout(byte);
-                    if (lastTwo === 0x3d3e && byte === 0x20) { // "=> "
-                        const now = performance.now();
-                        times.firstPrompt ??= now;
-                        if (learn?.firstDot !== undefined) {
-                            const done = learn;
-                            done.prompt = now;
-                            learn = undefined;
-                            // The frame that shows the prompt, after the
-                            // panel has drawn what the Learn left.
-                            requestAnimationFrame(() => {
-                                done.painted = performance.now();
-                                times.learns.push(done);
-                            });
-                        }
+                    if (!endsInPrompt(bytes))
+                        return;
+                    const now = performance.now();
+                    times.firstPrompt ??= now;
+                    if (learn?.firstDot !== undefined) {
+                        const done = learn;
+                        done.prompt = now;
+                        learn = undefined;
+                        // The frame that shows the prompt, after the panel
+                        // has drawn what the Learn left.
+                        requestAnimationFrame(() => {
+                            done.painted = performance.now();
+                            times.learns.push(done);
+                        });
                     }
-                    lastTwo = ((lastTwo << 8) | byte) & 0xffff;
                 };
                 return factory(module);
             };

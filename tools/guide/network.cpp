@@ -9,7 +9,6 @@
 #include "console/console.hpp"
 #include "scenario/scenario.hpp"
 #include "tools/guide/figures.hpp"
-#include "tools/pattern_names.hpp"
 
 namespace velmor_tools
 {
@@ -17,6 +16,7 @@ namespace velmor_tools
 namespace
 {
 
+using velmor::pattern_name;
 using velmor::pu;
 
 int count_units(const char* label)
