@@ -158,11 +158,18 @@ describe('the network view', { timeout: 120000 }, () => {
         await page.focus('#network g[tabindex="0"]');
         await page.keyboard.press('End');
         await page.focus('#terminal textarea');
+        // Samples the figures at every frame from the Learn's first dot to
+        // its Done, and only then.
         await page.evaluate(() => {
             window.figuresSeen = new Set();
+            const before = window.velmor.output.length;
             const sample = () => {
-                window.figuresSeen.add(document.getElementById('figures').textContent);
-                if (!window.velmor.output.endsWith(' Done\n\n'))
+                const learn = window.velmor.output.slice(before);
+                const start = learn.indexOf('\nLearning .');
+                const done = learn.indexOf(' Done', start);
+                if (start >= 0 && done < 0)
+                    window.figuresSeen.add(document.getElementById('figures').textContent);
+                if (start < 0 || done < 0)
                     requestAnimationFrame(sample);
             };
             requestAnimationFrame(sample);
@@ -173,7 +180,7 @@ describe('the network view', { timeout: 120000 }, () => {
         await session.type('32767' + enter);
         await devtools.send('Emulation.setCPUThrottlingRate', { rate: 1 });
         const seen = await page.evaluate(() => window.figuresSeen.size);
-        assert.ok(seen >= 3, `the figures showed ${seen} states during the Learn`);
+        assert.ok(seen >= 2, `the figures showed ${seen} states during the Learn`);
         assert.ok((await page.evaluate(chosenFigures)).endsWith(figuresOf(await network(), { link: 48 })));
     });
 });
