@@ -14,8 +14,9 @@ const velmorPage = pageUnderTest();
 // Before the page's scripts: keeps the module that the page hands
 // createVelmor in window.velmorModule, so that a test can flag Ctrl-C; and
 // once window.interruptAtFirstDot is set, flags it as the seam writes the
-// first progress dot, so that the flag is up while the Learn runs, however
-// fast it runs.
+// first progress dot, then holds the page past the seam's 33 ms between
+// turns, so that the flag is up while the Learn runs and the seam's next
+// look for a turn finds one due, however fast the machine is.
 function keepTheModule() {
     let create;
     Object.defineProperty(window, 'createVelmor', {
@@ -27,8 +28,13 @@ function keepTheModule() {
                 const write = module.velmorTerminal.write;
                 module.velmorTerminal.write = (bytes) => {
                     write(bytes);
-                    if (window.interruptAtFirstDot && bytes.includes(0x2e))
+                    if (window.interruptAtFirstDot && bytes.includes(0x2e)) {
+                        window.interruptAtFirstDot = false;
                         module.velmorTerminal.interrupted = true;
+                        const until = performance.now() + 50;
+                        while (performance.now() < until)
+                            ; // the time of 50 ms of training
+                    }
                 };
                 return factory(module);
             };
@@ -53,22 +59,18 @@ test('an interrupt during a read ends velmor with 130, leaving the reply unread'
     await session.page.close();
 });
 
-// On a machine 20 times slower, a Learn spans many of the page's turns.
+// The first dot's write hands the page its turn: velmor ends there.
 test('an interrupt during a Learn ends it at the next turn, with 130', { timeout: 60000 }, async () => {
     const session = await velmorPage.open({ initScript: keepTheModule });
     await session.type('l' + enter);
-    const devtools = await session.page.context().newCDPSession(session.page);
-    await devtools.send('Emulation.setCPUThrottlingRate', { rate: 20 });
     await session.page.keyboard.type('32767');
     await session.page.evaluate(() => { window.interruptAtFirstDot = true; });
     await session.page.keyboard.press('Enter');
     await session.ended();
-    await devtools.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     assert.equal(await session.status(), 130);
     const output = await session.output();
     const native = runNative(`l${enter}32767${enter}`).output;
-    const dots = output.slice(output.lastIndexOf('Learning ') + 9);
-    assert.match(dots, /^\.{1,3276}$/);
+    assert.ok(output.endsWith('Learning .'), JSON.stringify(output.slice(-40)));
     assert.equal(output, native.slice(0, output.length));
     await session.page.close();
 });

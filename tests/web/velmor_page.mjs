@@ -117,9 +117,13 @@ async function openSession(browser, url, { viewport = { width: 960, height: 800 
         },
         ended: () => page.waitForFunction(() => window.velmor.status !== null),
         // The terminal's lines, scrolled-off ones included, wrapped lines
-        // joined, without the empty lines below the last one written.
-        screenLines: () => page.evaluate(() => {
-            const buffer = window.velmor.terminal.buffer.active;
+        // joined, without the empty lines below the last one written. The
+        // terminal parses what it is given in a later task: an empty write's
+        // callback comes once everything given before it is on the screen.
+        screenLines: () => page.evaluate(async () => {
+            const { terminal } = window.velmor;
+            await new Promise((parsed) => terminal.write('', parsed));
+            const buffer = terminal.buffer.active;
             const lines = [];
             for (let y = 0; y < buffer.length; ++y) {
                 const line = buffer.getLine(y);
