@@ -2,7 +2,11 @@
 // The last Recognize: the six answers that went in, and the seven outputs
 // as bars against the threshold where the command stopped (0.8, or lower by
 // 0.01 for each "?" it printed), with the behaviours that it printed marked.
+// The caption gives the threshold to the hundredth, as its steps go; the
+// line stands at the engine's own value, which the steps of 0.01 leave a
+// little off the hundredth (0.8 less 0.01 sixteen times is 0.63999...).
 const startingThreshold = 0.8;
+const hundredths = (value) => value.toFixed(2);
 
 export class RecognizeBars {
     constructor(container, scenario) {
@@ -22,9 +26,9 @@ export class RecognizeBars {
     show(outputs, { threshold, answers }, { marks, behaviours }) {
         const { features } = this.scenario;
         this.caption.textContent = marks === 0
-            ? `Threshold ${threshold} (the black line): the outputs above it were printed.`
-            : `No output was above ${startingThreshold}: the threshold came down ${marks} ` +
-              `time${marks === 1 ? '' : 's'} by 0.01 (one "?" each) to ${threshold} (the black line), ` +
+            ? `Threshold ${hundredths(threshold)} (the black line): the outputs above it were printed.`
+            : `No output was above ${hundredths(startingThreshold)}: the threshold came down ${marks} ` +
+              `time${marks === 1 ? '' : 's'} by 0.01 (one "?" each) to ${hundredths(threshold)} (the black line), ` +
               'and the outputs above it were printed.';
         this.answers.textContent = 'Answers (the inputs): ' + features
             .map((feature, j) => `${feature.trim()} ${answers[j] === 1 ? 'yes' : 'no'}`).join(', ') + '.';

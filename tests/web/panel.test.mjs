@@ -84,7 +84,11 @@ describe('after a default Learn, a Recognize of each character', { timeout: 1200
         for (let k = 0; k < marks; ++k)
             threshold -= 0.01;
         assert.equal(engine.recognition.threshold, threshold);
-        assert.ok(caption.includes(String(threshold)), caption);
+        // The caption reads the threshold to the hundredth (all-no answers
+        // leave the engine's at 0.6399999999999999); the line stands at the
+        // engine's value.
+        assert.equal(/ ([\d.]+) \(the black line\)/.exec(caption)?.[1], threshold.toFixed(2), caption);
+        assert.ok(caption.match(/\d\.\d+/g).every((figure) => figure.length === 4), caption);
         assert.equal(caption.includes(`came down ${marks} time`), marks > 0, caption);
         assert.deepEqual(bars.map((bar) => bar.output), engine.outputs.map((output) => output.toFixed(6)));
         assert.deepEqual(bars.filter((bar) => bar.printed).map((bar) => bar.behaviour), behaviours);
