@@ -4,7 +4,8 @@
 // unit, and the 49 links. A link's colour and dash give its sign (solid blue
 // positive, dashed orange negative), its width its size; a unit's shade its
 // output. Pointing at, focusing or tapping a unit or a link shows its exact
-// figures, kept up to date as training goes on.
+// figures, kept up to date as training goes on. A click or a tap leaves the
+// keyboard to the terminal; Tab and the arrow keys walk the picture.
 const svgSpace = 'http://www.w3.org/2000/svg';
 
 // Where each unit stands, by unit id: inputs 0-5, hidden 6-8, outputs 9-15,
@@ -40,10 +41,13 @@ const shade = (output) => {
 
 export class NetworkView {
     // Builds the picture in `container` for the scenario's texts; `figures`
-    // is the element that shows the figures of the unit or link chosen.
-    constructor(container, figures, scenario) {
+    // is the element that shows the figures of the unit or link chosen;
+    // `giveBackKeys()` hands the keyboard back to the terminal.
+    constructor(container, figures, scenario, giveBackKeys) {
         this.figures = figures;
+        this.giveBackKeys = giveBackKeys;
         this.names = Array.from({ length: 17 }, (_, id) => unitName(id, scenario));
+        this.shortNames = Array.from({ length: 17 }, (_, id) => shortName(id, scenario));
         this.svg = element('svg', {
             viewBox: `0 0 ${width} ${height}`, role: 'group',
             'aria-label': 'The network: units and links. Arrow keys move between them.',
@@ -112,7 +116,7 @@ export class NetworkView {
             });
             const disc = element('circle', { cx: x, cy: y, r: 11 });
             item.append(disc);
-            const label = labelOf(id, this.names[id], x, y);
+            const label = labelOf(id, this.shortNames[id], x, y);
             if (label)
                 item.append(label);
             this.unitLayer.append(item);
@@ -127,7 +131,15 @@ export class NetworkView {
         const choose = () => this.choose(entry);
         item.addEventListener('pointerenter', choose);
         item.addEventListener('focus', choose);
-        item.addEventListener('click', choose);
+        // A click or tap chooses without taking the focus, so what is typed
+        // next still answers velmor; if the arrow keys had left it in the
+        // picture, it goes back to the terminal.
+        item.addEventListener('pointerdown', (event) => event.preventDefault());
+        item.addEventListener('click', () => {
+            choose();
+            if (this.svg.contains(document.activeElement))
+                this.giveBackKeys();
+        });
         return entry;
     }
 
@@ -141,7 +153,7 @@ export class NetworkView {
     showFigures(entry) {
         const { figures } = entry;
         const text = 'id' in entry
-            ? `${this.names[entry.id]} (unit ${entry.id}): output ${figures.output}, delta ${figures.delta}`
+            ? `${this.names[entry.id]}: output ${figures.output}, delta ${figures.delta}`
             : `Link from ${this.names[entry.from]} to ${this.names[entry.to]}: ` +
               `weight ${figures.weight}, last change ${figures.change}`;
         if (this.figures.textContent !== text)
@@ -167,14 +179,23 @@ export class NetworkView {
     }
 }
 
-function unitName(id, { features, behaviours }) {
+// A unit as the picture labels it: its feature, h1 to h3, its behaviour,
+// or bias.
+function shortName(id, { features, behaviours }) {
     if (id < 6)
-        return `input ${features[id].trim()}`;
+        return features[id].trim();
     if (id < 9)
-        return `hidden unit ${id - 5}`;
+        return `h${id - 5}`;
     if (id < 16)
-        return `output ${behaviours[id - 9]}`;
+        return behaviours[id - 9];
     return 'bias';
+}
+
+// A unit as the figures and the screen readers name it: its label, its
+// layer and its id, e.g. "h1 (hidden unit 6)".
+function unitName(id, scenario) {
+    const layer = id < 6 ? 'input ' : id < 9 ? 'hidden ' : id < 16 ? 'output ' : '';
+    return `${shortName(id, scenario)} (${layer}unit ${id})`;
 }
 
 // Inputs are named on their left, outputs on their right, the bias below.
@@ -185,10 +206,10 @@ function labelOf(id, name, x, y) {
         return label;
     };
     if (id < 6)
-        return text({ x: x - 16, y: y + 4, 'text-anchor': 'end' }, name.replace('input ', ''));
+        return text({ x: x - 16, y: y + 4, 'text-anchor': 'end' }, name);
     if (id >= 9 && id < 16)
-        return text({ x: x + 16, y: y + 4 }, name.replace('output ', ''));
+        return text({ x: x + 16, y: y + 4 }, name);
     if (id === 16)
-        return text({ x, y: y + 24, 'text-anchor': 'middle' }, 'bias');
-    return text({ x, y: y - 16, 'text-anchor': 'middle' }, `h${id - 5}`);
+        return text({ x, y: y + 24, 'text-anchor': 'middle' }, name);
+    return text({ x, y: y - 16, 'text-anchor': 'middle' }, name);
 }

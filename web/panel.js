@@ -21,7 +21,8 @@ export class Panel {
     constructor(session) {
         this.session = session;
         const scenario = session.scenario();
-        this.network = new NetworkView(byId('network'), byId('figures'), scenario);
+        this.network = new NetworkView(byId('network'), byId('figures'), scenario,
+            () => session.terminal.focus());
         this.curve = new LearningCurve(byId('curve'));
         this.recognize = new RecognizeBars(byId('recognize'), scenario);
         this.trainingSet = new TrainingSet(byId('training-set'), scenario);

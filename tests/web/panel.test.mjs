@@ -36,7 +36,7 @@ const recognizeShown = () => ({
 // Recognize, at a desk, with a unit chosen in the network.
 async function takeTheScreenshot(page, path) {
     await page.setViewportSize({ width: 1280, height: 1085 });
-    await page.hover('#network g[aria-label="output Flirts with Woodcutter"] circle');
+    await page.hover('#network g[aria-label="Flirts with Woodcutter (output unit 15)"] circle');
     await page.screenshot({ path });
     await page.setViewportSize({ width: 1280, height: 800 });
     await page.focus('#terminal textarea');
@@ -136,15 +136,38 @@ describe('the network view', { timeout: 120000 }, () => {
     const network = () => session.page.evaluate(() => window.velmor.network());
 
     test('pointing at a unit shows its output and delta', async () => {
-        await session.page.hover('#network g[aria-label="output Approaches"] circle');
-        assert.ok((await session.page.evaluate(chosenFigures)).startsWith('output Approaches (unit 12): '));
-        assert.ok((await session.page.evaluate(chosenFigures)).endsWith(figuresOf(await network(), { unit: 12 })));
+        await session.page.hover('#network g[aria-label="Approaches (output unit 12)"] circle');
+        assert.equal(await session.page.evaluate(chosenFigures),
+            `Approaches (output unit 12): ${figuresOf(await network(), { unit: 12 })}`);
+    });
+
+    // A click leaves the keys with the terminal, and gives them back to it
+    // when the arrow keys had taken them into the picture.
+    test('clicking a unit shows its figures, and what is typed next answers velmor', async () => {
+        const { page } = session;
+        const typingTo = () => page.evaluate(() => document.activeElement.closest('#terminal') !== null);
+        assert.equal(await typingTo(), true);
+        await page.click('#network g[aria-label="h1 (hidden unit 6)"] circle');
+        assert.equal(await page.evaluate(chosenFigures),
+            `h1 (hidden unit 6): ${figuresOf(await network(), { unit: 6 })}`);
+        assert.equal(await typingTo(), true);
+        await page.focus('#network g[tabindex="0"]');
+        assert.equal(await typingTo(), false);
+        await page.click('#network g[aria-label="bias (unit 16)"] circle');
+        assert.equal(await page.evaluate(chosenFigures), `bias (unit 16): ${figuresOf(await network(), { unit: 16 })}`);
+        assert.equal(await typingTo(), true);
+        const start = (await session.output()).length;
+        await session.type('l' + enter);
+        await session.type('1' + enter);
+        const answered = (await session.output()).slice(start);
+        assert.ok(answered.includes('Enter # iterations') && answered.includes('Learning '), answered);
     });
 
     test('focus walks units then links with the arrow keys and shows their figures', async () => {
         const { page } = session;
         await page.focus('#network g[tabindex="0"]');
-        assert.ok((await page.evaluate(chosenFigures)).endsWith(figuresOf(await network(), { unit: 0 })));
+        assert.equal(await page.evaluate(chosenFigures),
+            `Big Ears? (input unit 0): ${figuresOf(await network(), { unit: 0 })}`);
         for (let step = 0; step < 17 + 13; ++step)
             await page.keyboard.press('ArrowRight');
         // Item 30 is link 13, the bias link of the second hidden unit, last
@@ -152,9 +175,9 @@ describe('the network view', { timeout: 120000 }, () => {
         const state = await network();
         assert.deepEqual([state.links[13].from, state.links[13].to], [16, 7]);
         assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')),
-            'link from bias to hidden unit 2');
-        const text = await page.evaluate(chosenFigures);
-        assert.ok(text.endsWith(figuresOf(state, { link: 13 })), text);
+            'link from bias (unit 16) to h2 (hidden unit 7)');
+        assert.equal(await page.evaluate(chosenFigures),
+            `Link from bias (unit 16) to h2 (hidden unit 7): ${figuresOf(state, { link: 13 })}`);
     });
 
     test('the figures stay live while training runs', async () => {
