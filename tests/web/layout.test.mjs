@@ -13,18 +13,27 @@ const velmorPage = pageUnderTest();
 
 const wolf = ['y', 'y', 'y', 'n', 'n', 'n'];
 
-// Where the page's parts stand, and how wide the page and terminal are.
+// Where the page's parts stand, and how wide the page is. `inside` is the
+// black box of the terminal within its padding (the box's own and that of
+// the terminal's element), `screen` the rows and columns drawn in it.
 const measured = () => {
     const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
-    const terminalBox = document.getElementById('terminal');
-    const padding = parseFloat(getComputedStyle(terminalBox).paddingLeft) +
-        parseFloat(getComputedStyle(terminalBox).paddingRight);
+    const inside = box('#terminal');
+    for (const padded of ['#terminal', '#terminal .xterm']) {
+        const style = getComputedStyle(document.querySelector(padded));
+        inside.left += parseFloat(style.paddingLeft);
+        inside.right -= parseFloat(style.paddingRight);
+        inside.top += parseFloat(style.paddingTop);
+        inside.bottom -= parseFloat(style.paddingBottom);
+    }
+    const { terminal } = window.velmor;
     return {
         pageWidth: document.documentElement.scrollWidth,
         windowWidth: window.innerWidth,
-        boxWidth: terminalBox.clientWidth - padding,
-        screenWidth: document.querySelector('#terminal .xterm-screen').getBoundingClientRect().width,
-        cols: window.velmor.terminal.cols,
+        inside,
+        screen: box('#terminal .xterm-screen'),
+        cols: terminal.cols,
+        rows: terminal.rows,
         wrapped: [...Array(window.velmor.terminal.buffer.active.length).keys()]
             .some((y) => window.velmor.terminal.buffer.active.getLine(y).isWrapped),
         session: box('.session'),
@@ -41,8 +50,15 @@ for (const [width, height, panelStands] of [[320, 640, 'below'], [390, 844, 'bel
             await session.type(reply + enter);
         const shown = await session.page.evaluate(measured);
         assert.ok(shown.pageWidth <= shown.windowWidth, `the page is ${shown.pageWidth} px wide`);
-        assert.ok(shown.screenWidth <= shown.boxWidth, `${shown.screenWidth} px of terminal in ${shown.boxWidth}`);
-        assert.ok(shown.screenWidth > shown.boxWidth * 0.85, `${shown.screenWidth} px of terminal in ${shown.boxWidth}`);
+        // The rows and columns stand within the box and fill it: less than a
+        // row is left below the last, and the columns leave room for the
+        // scroll bar.
+        const { inside, screen, rows } = shown;
+        const layout = JSON.stringify({ inside, screen, rows });
+        assert.ok(screen.left >= inside.left && screen.right <= inside.right, layout);
+        assert.ok(screen.width > (inside.right - inside.left) * 0.85, layout);
+        assert.ok(screen.top >= inside.top && screen.bottom <= inside.bottom, layout);
+        assert.ok(inside.bottom - screen.bottom < screen.height / rows, layout);
         // The longest line, the advice to learn more, is 56 characters.
         assert.equal(shown.wrapped, shown.cols < 56, `${shown.cols} columns`);
         assert.deepEqual(await session.screenLines(), screenOf(native.merged, replies));
@@ -72,10 +88,10 @@ test('on a touch screen, the keys under the terminal type into it', { timeout: 6
     // No key took the focus: the screen keyboard stays closed.
     assert.notEqual(await session.page.evaluate(() => document.activeElement.tagName), 'BUTTON');
     // A tap on a unit shows its figures.
-    await session.page.tap('#network g[aria-label="output Screams"] circle');
+    await session.page.tap('#network g[aria-label="Screams (output unit 9)"] circle');
     const { output, delta } = await session.page.evaluate(() => window.velmor.network().units[9]);
     assert.equal(await session.page.textContent('#figures'),
-        `output Screams (unit 9): output ${output}, delta ${delta}`);
+        `Screams (output unit 9): output ${output}, delta ${delta}`);
     await tap('q');
     await tap('Enter');
     await session.ended();
