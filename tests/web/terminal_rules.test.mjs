@@ -2,15 +2,16 @@
 // The page's terminal keeps the rules of a terminal in canonical mode: one
 // read takes at most one line, lines typed ahead wait in the terminal, a
 // line longer than a read leaves its rest there, Backspace erases, Ctrl-U
-// the line and Ctrl-W the last word, Ctrl-D hands on what is typed and on
-// an empty line ends the input, Ctrl-C interrupts velmor. Output shows as
-// it is written, the progress dots too.
+// the line, Alt-Backspace and Ctrl-W the last word, Ctrl-D hands on what is
+// typed and on an empty line ends the input, Ctrl-C interrupts velmor, or
+// with text selected copies it. Output shows as it is written, the progress
+// dots too.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-    backspace, commandPrompt, endNote, endOfInput, enter, eraseLine, eraseWord, interrupt,
-    pageUnderTest, runNative,
+    backspace, commandPrompt, endNote, endOfInput, enter, eraseLine, eraseWord, eraseWordAlt,
+    interrupt, pageUnderTest, runNative,
 } from './velmor_page.mjs';
 
 // Bytes 1 to 511 are an invalid command, byte 512 an l, byte 513 a q.
@@ -51,9 +52,11 @@ const cases = [
         screenEnd: [commandPrompt + 'q  ', endNote],
     },
     {
-        name: 'Ctrl-W erases the last word typed',
-        typed: ['l' + enter, '12 34' + eraseWord + '5' + enter, 'q' + eraseWord + 'q' + enter],
-        seen: 'l' + enter + '12 5' + enter + 'q' + enter,
+        // The second Alt-Backspace takes the blank and the 12: a Learn of 5
+        // iterations, not 12; "x" left in place would be an invalid command.
+        name: 'Alt-Backspace and Ctrl-W erase the last word typed',
+        typed: ['l' + enter, '12 34' + eraseWordAlt + eraseWordAlt + '5' + enter, 'x' + eraseWord + 'q' + enter],
+        seen: 'l' + enter + '5' + enter + 'q' + enter,
     },
     {
         name: 'lines typed ahead wait in the terminal for the next prompts',

@@ -24,6 +24,7 @@ export const endOfInput = '\x04'; // Ctrl-D
 export const backspace = '\x7f';
 export const eraseLine = '\x15'; // Ctrl-U
 export const eraseWord = '\x17'; // Ctrl-W
+export const eraseWordAlt = '\x1b\x7f'; // Alt-Backspace
 export const interrupt = '\x03'; // Ctrl-C
 export const commandPrompt = 'Enter Command (Learn, Recognize, Quit) => ';
 export const endNote = 'velmor has ended (exit status 1). Reload the page to start again.';
@@ -72,8 +73,11 @@ const promptEnds = ['=> ', ')  ', '(y/n) '];
 // The keys that are pressed rather than typed as text.
 const keyNames = {
     [enter]: 'Enter', [endOfInput]: 'Control+D', [backspace]: 'Backspace',
-    [eraseLine]: 'Control+U', [eraseWord]: 'Control+W', [interrupt]: 'Control+C',
+    [eraseLine]: 'Control+U', [eraseWord]: 'Control+W', [eraseWordAlt]: 'Alt+Backspace',
+    [interrupt]: 'Control+C',
 };
+// Each key of `keys`: a character, or the two of Alt-Backspace.
+const eachKey = (keys) => keys.match(/\x1b\x7f|[^]/gu) ?? [];
 
 // A fresh velmor in a new page at `url`, once its first prompt shows, and
 // the panel, whose modules load beside velmor, with it: in a
@@ -103,7 +107,7 @@ async function openSession(browser, url, { viewport = { width: 960, height: 800 
         // Types the keys, then waits for velmor's next prompt or its end.
         async type(keys) {
             const before = (await session.output()).length;
-            for (const key of keys) {
+            for (const key of eachKey(keys)) {
                 if (key in keyNames)
                     await page.keyboard.press(keyNames[key]);
                 else
