@@ -130,6 +130,27 @@ const input = new LineDiscipline((text) => screen.echo(text), () => {
 });
 terminal.onData((data) => input.type(data));
 
+// Ctrl-C with text selected copies it and clears the selection, as a
+// terminal in a window does; only without a selection does it interrupt.
+// Where the page may not write the clipboard itself, the browser's own copy
+// goes on, which the terminal fills from its selection.
+terminal.attachCustomKeyEventHandler((event) => {
+    const copyKey = event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey &&
+        event.key.toLowerCase() === 'c';
+    if (!copyKey || !terminal.hasSelection())
+        return true;
+    if (event.type === 'keydown') {
+        if (navigator.clipboard?.writeText) {
+            event.preventDefault();
+            navigator.clipboard.writeText(terminal.getSelection()).catch(() => {});
+            terminal.clearSelection();
+        } else {
+            setTimeout(() => terminal.clearSelection(), 0);
+        }
+    }
+    return false;
+});
+
 // While velmor runs, the panel follows it at every frame the page paints;
 // while it waits for a reply, the panel shows the state it waits in.
 const running = {

@@ -136,18 +136,50 @@ const interruptNote = 'velmor was interrupted (Ctrl-C, exit status 130). Reload 
 // interrupt ends: at a prompt, or while a Learn runs. The Learn's reply and
 // the Ctrl-C are pressed one after the other: the page takes the key at the
 // Learn's first turn, on a processor slowed twentyfold so that the Learn
-// is still running then.
+// is still running then. With text selected, Ctrl-C copies it instead and
+// clears the selection; velmor goes on, and the next Ctrl-C interrupts it.
 const interruptCases = [
     { name: 'Ctrl-C at a prompt interrupts velmor', typed: 'l', screenEnd: [commandPrompt + 'l^C', interruptNote] },
     { name: 'Ctrl-C during a Learn interrupts it', before: 'l' + enter, typed: '32767\r', learning: true },
+    {
+        name: 'Ctrl-C with text selected copies it, and interrupts once nothing is selected',
+        copied: 'l' + enter, typed: '7', screenEnd: ['Enter # iterations (default is 250 )  7^C', interruptNote],
+    },
 ];
 
-for (const { name, before, typed, learning, screenEnd } of interruptCases) {
+// Selects the whole screen, presses Ctrl-C, and returns what was selected,
+// what the clipboard then holds and whether anything is still selected.
+async function copyTheScreen(page) {
+    const selected = await page.evaluate(() => {
+        window.velmor.terminal.selectAll();
+        return window.velmor.terminal.getSelection();
+    });
+    await page.keyboard.press('Control+C');
+    return page.evaluate(async (selection) => ({
+        selected: selection,
+        clipboard: await navigator.clipboard.readText(),
+        stillSelected: window.velmor.terminal.hasSelection(),
+    }), selected);
+}
+
+for (const { name, before, copied, typed, learning, screenEnd } of interruptCases) {
     test(name, { timeout: 60000 }, async () => {
         const session = await velmorPage.open();
         const { page } = session;
         if (before)
             await session.type(before);
+        if (copied) {
+            await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+            const copy = await copyTheScreen(page);
+            assert.ok(copy.selected.includes(commandPrompt.trimEnd()), copy.selected);
+            assert.equal(copy.clipboard, copy.selected);
+            assert.equal(copy.stillSelected, false);
+            // velmor answers the reply typed next: its output is what the
+            // native velmor writes for that reply before it reads again.
+            await session.type(copied);
+            assert.equal(await session.status(), null);
+            assert.equal(await session.output(), runNative(copied).output);
+        }
         const devtools = await page.context().newCDPSession(page);
         if (learning)
             await devtools.send('Emulation.setCPUThrottlingRate', { rate: 20 });
