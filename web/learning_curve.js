@@ -11,17 +11,49 @@
 // kept, and always the latest.
 import uPlot from './uPlot.esm.js';
 
+// Each pattern's line differs from the others in dash and in lightness as
+// well as in hue, so that it is told apart without colour vision: the Wolf
+// solid vermilion, Grandma long blue dashes, the Woodcutter black dots. The
+// 0.01 line is thin, grey, and dashed and dotted in turn.
 const patterns = [
-    { label: 'Wolf', stroke: '#d55e00', dash: [] },
-    { label: 'Grandma', stroke: '#0072b2', dash: [7, 3] },
-    { label: 'Woodcutter', stroke: '#00795a', dash: [2, 2] },
+    { label: 'Wolf', stroke: '#d55e00', dash: [], cap: 'butt' },
+    { label: 'Grandma', stroke: '#0072b2', dash: [10, 5], cap: 'butt' },
+    { label: 'Woodcutter', stroke: '#000000', dash: [0.5, 4.5], cap: 'round' },
 ];
+const lineWidth = 2.25;
+const learnt = { label: '0.01 line', stroke: '#6f6f6f', dash: [12, 4, 2, 4], cap: 'butt', width: 1 };
 const learntBelow = Math.log10(0.01);
 const mostCycles = 2000;
 
 // An error, from its logarithm, as the legend shows it.
 const figure = (u, value) => (value == null ? '–' : (10 ** value).toPrecision(6));
-const powersOfTen = (u, ticks) => ticks.map((tick) => (tick === 0 ? '1' : `1e${tick}`));
+
+// A power of ten as a person reads it: 1, 0.1, 0.01, 0.001 and 0.0001 in
+// decimals, the smaller ones as 10⁻⁵, 10⁻⁶ ..., whose zeros are not to be
+// counted.
+const superscript = (text) => [...text].map((c) => '⁰¹²³⁴⁵⁶⁷⁸⁹⁻'['0123456789-'.indexOf(c)]).join('');
+const powerOfTen = (exponent) => (exponent >= -4 ? String(Number(`1e${exponent}`)) : `10${superscript(String(exponent))}`);
+const powersOfTen = (u, ticks) => ticks.map(powerOfTen);
+
+// The legend's key of a line: a short piece of it, dashed as it is drawn.
+const svgSpace = 'http://www.w3.org/2000/svg';
+function keyOf({ label, stroke, dash, cap, width = lineWidth }) {
+    const key = document.createElement('span');
+    key.className = 'curve-key';
+    const sample = document.createElementNS(svgSpace, 'svg');
+    sample.setAttribute('width', '32');
+    sample.setAttribute('height', '10');
+    sample.setAttribute('aria-hidden', 'true');
+    const line = document.createElementNS(svgSpace, 'line');
+    for (const [name, value] of Object.entries({
+        x1: 2, y1: 5, x2: 30, y2: 5, stroke, 'stroke-width': width,
+        'stroke-dasharray': dash.join(' '), 'stroke-linecap': cap,
+    }))
+        line.setAttribute(name, value);
+    sample.append(line);
+    key.append(sample, label);
+    return key;
+}
 
 export class LearningCurve {
     constructor(container) {
@@ -36,12 +68,19 @@ export class LearningCurve {
             scales: { x: { time: false } },
             series: [
                 { label: 'iteration', value: (u, value) => (value == null ? '–' : value) },
-                ...patterns.map(({ label, stroke, dash }) =>
-                    ({ label, stroke, dash, width: 1.5, spanGaps: true, value: figure, points: { show: false } })),
-                { label: '0.01', stroke: '#555555', dash: [10, 5], width: 1, value: figure, points: { show: false } },
+                ...patterns.map((pattern) => ({
+                    label: keyOf(pattern), stroke: pattern.stroke, dash: pattern.dash, cap: pattern.cap,
+                    width: lineWidth, spanGaps: true, value: figure, points: { show: false },
+                })),
+                // The 0.01 line is in the legend as a key, without a figure.
+                {
+                    label: keyOf(learnt), class: 'learnt-line', stroke: learnt.stroke, dash: learnt.dash,
+                    width: learnt.width, value: () => '', points: { show: false },
+                },
             ],
+            legend: { markers: { show: false } },
             axes: [{ label: 'iteration' },
-                { label: 'error', size: 60, incrs: [1, 2, 5, 10, 20, 50], values: powersOfTen }],
+                { label: 'error', size: 64, incrs: [1, 2, 5, 10, 20, 50], values: powersOfTen }],
         }, this.data(), container);
         new ResizeObserver(() => this.chart.setSize({
             width: Math.max(container.clientWidth, 200), height: 240,

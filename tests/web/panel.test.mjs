@@ -252,6 +252,28 @@ describe('the learning curve and the training set', { timeout: 120000 }, () => {
         assert.ok(data[4].every((line) => line === -2), 'the 0.01 line');
     });
 
+    // The errors of a default Learn span 1 to below 0.01; pointed at, the
+    // legend gives each pattern's error there, and the 0.01 line no figure.
+    test('the error axis reads as decimals, and the legend keys the 0.01 line without a figure', async () => {
+        const { page } = session;
+        await page.hover('#curve .u-over');
+        const shown = await page.evaluate(() => ({
+            ticks: window.velmor.panel.curve.chart.axes[1]._values,
+            // Each row's name, and the figure it shows, if any.
+            legend: [...document.querySelectorAll('#curve .u-legend .u-series')].map((row) => {
+                const value = row.querySelector('.u-value');
+                const figure = getComputedStyle(value).display === 'none' ? '' : value.textContent;
+                return `${row.querySelector('th').textContent} ${figure}`.trim();
+            }),
+        }));
+        assert.deepEqual(shown.ticks, ['0.01', '0.1', '1']);
+        assert.equal(shown.legend.length, 5);
+        for (const [at, name] of ['Wolf', 'Grandma', 'Woodcutter'].entries())
+            assert.match(shown.legend[1 + at], new RegExp(`^${name} 0\\.\\d{5,}$`));
+        assert.equal(shown.legend[4], '0.01 line');
+        await page.focus('#terminal textarea');
+    });
+
     test('iteration 249 presented the Wolf: its column is marked', async () => {
         assert.deepEqual(await marked(), { columns: [1], note: 'Presented last: Wolf (marked).' });
     });
