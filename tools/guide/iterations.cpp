@@ -38,8 +38,8 @@ std::string in_words(std::int16_t uid)
     std::string words;
     for (const char c : unit_name(uid))
         if (c != '?')
-            words += static_cast<char>(
-                std::tolower(static_cast<unsigned char>(c)));
+            words +=
+                static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return words;
 }
 
@@ -269,8 +269,8 @@ void check_momentum(const weights& before, const weights& data)
 {
     const double temp1 = pu[shown_hidden]->delta * velmor::learning_rate *
                          pu[velmor::bias_uid]->output;
-    const double temp2 = data.at({velmor::bias_uid, shown_hidden}) *
-                         velmor::momentum;
+    const double temp2 =
+        data.at({velmor::bias_uid, shown_hidden}) * velmor::momentum;
     const double moved = find_link(velmor::bias_uid, shown_hidden)->weight -
                          before.at({velmor::bias_uid, shown_hidden});
     expect_claim(temp2 != 0.0 && (temp1 < 0.0) == (temp2 < 0.0) &&

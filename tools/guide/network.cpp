@@ -55,7 +55,10 @@ std::string in_list_order(std::int16_t uid)
 // The layer that a unit of the id belongs to, as the guide numbers them.
 const char* layer_in_guide(std::int16_t uid)
 {
-    return uid <= 5 ? "input" : uid <= 8 ? "hidden" : uid <= 15 ? "output" : "bias";
+    return uid <= 5    ? "input"
+           : uid <= 8  ? "hidden"
+           : uid <= 15 ? "output"
+                       : "bias";
 }
 
 // What the guide says of the network as built: the ids of each layer, that
@@ -84,8 +87,8 @@ void check_construction()
             last = l;
         }
         expect_claim(sources == count_units(before) &&
-                         count_in_links(uid) == sources + 1 && last &&
-                         last->from_unit == velmor::bias_uid,
+                         count_in_links(uid) == sources + 1 &&
+                         last != nullptr && last->from_unit == velmor::bias_uid,
                      "unit " + whole(uid) + " has a link from every " + before +
                          " unit and, last, one from the bias unit");
     }

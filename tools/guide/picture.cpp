@@ -180,16 +180,14 @@ std::string network_svg()
     // Presentation attributes rather than a style sheet, so that a renderer
     // without CSS draws the same picture; a group gives its lines, circles
     // and labels what they share.
-    svg += title() +
-           "<rect width=\"960\" height=\"640\" fill=\"white\"/>\n"
-           "<g stroke=\"#5d6d7e\" stroke-opacity=\"0.75\">\n";
+    svg += title() + "<rect width=\"960\" height=\"640\" fill=\"white\"/>\n"
+                     "<g stroke=\"#5d6d7e\" stroke-opacity=\"0.75\">\n";
     for (const velmor::unit* u : pu)
         for (const velmor::link* l = u->inlinks; l; l = l->next_inlink)
             svg += line(*l);
-    return svg +
-           "</g>\n<g stroke=\"#1b2631\" stroke-width=\"1.5\">\n" +
-           circles() + "</g>\n<g fill=\"#000000\">\n" + units() +
-           headings() + "</g>\n</svg>\n";
+    return svg + "</g>\n<g stroke=\"#1b2631\" stroke-width=\"1.5\">\n" +
+           circles() + "</g>\n<g fill=\"#000000\">\n" + units() + headings() +
+           "</g>\n</svg>\n";
 }
 
 } // namespace velmor_tools
