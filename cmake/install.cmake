@@ -47,21 +47,27 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 if(WIN32)
     # A Windows folder holds everything side by side: the manual as plain
     # text, since Windows has no manual reader, and a README of its own,
-    # which shows no picture.
+    # which shows no picture. Both text files end their lines with CR LF,
+    # as the Windows editors that open them expect.
     find_program(VELMOR_GROFF groff REQUIRED)
     set(VELMOR_MANUAL_TEXT ${PROJECT_BINARY_DIR}/velmor.txt)
     add_custom_command(OUTPUT ${VELMOR_MANUAL_TEXT}
         COMMAND sh -c [["$1" -man -Tascii -P-cbou -ww "$2" >"$3"]] sh
-                ${VELMOR_GROFF} ${VELMOR_MANUAL} ${VELMOR_MANUAL_TEXT}
+                ${VELMOR_GROFF} ${VELMOR_MANUAL} ${VELMOR_MANUAL_TEXT}.lf
+        COMMAND sh -c [[awk '{ printf "%s\r\n", $0 }' "$1" >"$2"]] sh
+                ${VELMOR_MANUAL_TEXT}.lf ${VELMOR_MANUAL_TEXT}
+        BYPRODUCTS ${VELMOR_MANUAL_TEXT}.lf
         DEPENDS ${VELMOR_MANUAL}
         COMMENT "Rendering the manual as text"
         VERBATIM)
     add_custom_target(velmor_manual_text ALL DEPENDS ${VELMOR_MANUAL_TEXT})
+    set(VELMOR_README_TEXT ${PROJECT_BINARY_DIR}/README.txt)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt
+                   ${VELMOR_README_TEXT} @ONLY NEWLINE_STYLE CRLF)
     install(TARGETS velmor RUNTIME DESTINATION .)
-    install(FILES ${VELMOR_MANUAL_TEXT} ${PROJECT_SOURCE_DIR}/LICENSE
+    install(FILES ${VELMOR_MANUAL_TEXT} ${VELMOR_README_TEXT}
+                  ${PROJECT_SOURCE_DIR}/LICENSE
             DESTINATION .)
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/README-windows.txt
-            DESTINATION . RENAME README.txt)
     install(FILES ${velmor_guide} DESTINATION docs)
 else()
     install(TARGETS velmor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-# The Windows package, a ZIP of velmor.exe, the manual as text, LICENSE and
-# README.md, made by `cpack -G ZIP` in the build folder (or the package step
-# of the windows workflow).
+# The Windows package, a ZIP of velmor.exe, the manual as text, LICENSE,
+# the README for Windows and the guide (cmake/install.cmake), made by
+# `cpack -G ZIP` in the build folder (or the package step of the windows
+# workflow).
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "The velmor developers")
 set(CPACK_GENERATOR ZIP)

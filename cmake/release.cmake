@@ -3,17 +3,18 @@
 # project version; its date dates the manual page (VELMOR_RELEASE_DATE) and
 # is the time stamp of last resort of the packaged files
 # (VELMOR_RELEASE_EPOCH). Every entry goes into the Debian-format changelog
-# of the package, signed by the maintainer that the packager names.
+# of the package, signed by the maintainer that the packager names; the
+# section `## [Unreleased]` above them is no release, and stays out.
 set(velmor_changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${velmor_changelog})
 file(READ ${velmor_changelog} velmor_changelog_text)
 
 set(velmor_entry_heading
-    "## ([0-9][^ \n]*) - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\n")
+    "## \\[([0-9][^ \n]*)\\] - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\n")
 string(REGEX MATCHALL "${velmor_entry_heading}" velmor_headings
        "${velmor_changelog_text}")
 if(NOT velmor_headings)
-    message(FATAL_ERROR "CHANGELOG.md has no entry `## VERSION - YYYY-MM-DD`")
+    message(FATAL_ERROR "CHANGELOG.md has no entry `## [VERSION] - YYYY-MM-DD`")
 endif()
 
 # Days since 1970-01-01 of a date of the Gregorian calendar, and its weekday

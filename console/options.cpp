@@ -6,7 +6,8 @@
 
 // Where the installed documents are. The Windows ZIP keeps them beside
 // velmor.exe, the manual as text (cmake/install.cmake); elsewhere the manual
-// is a manual page and the guide lies in the documentation folder.
+// is a manual page and the guide lies in share/doc/velmor/docs under the
+// installation prefix, the folder that holds bin/velmor.
 #if VELMOR_DOCUMENTS_BESIDE_PROGRAM
 #define VELMOR_DOCUMENTS                                                       \
     "The manual: velmor.txt, beside velmor.exe\n"                              \
@@ -14,9 +15,10 @@
 #else
 #define VELMOR_DOCUMENTS                                                       \
     "The manual: man velmor\n"                                                 \
-    "A guide for learners: docs/guide.md in the documentation folder,\n"       \
-    "/usr/share/doc/velmor from the Debian package, else share/doc/velmor\n"   \
-    "where velmor is installed\n"
+    "A guide for learners: /usr/share/doc/velmor/docs/guide.md from the\n"     \
+    "Debian package; otherwise share/doc/velmor/docs/guide.md in the folder\n" \
+    "that holds bin/velmor (/usr/local after cmake --install, or the folder\n" \
+    "that the portable archive makes)\n"
 #endif
 
 namespace velmor

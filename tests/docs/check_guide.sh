@@ -2,10 +2,13 @@
 # SPDX-License-Identifier: MIT
 # The committed guide and its picture of the network must be what the guide
 # program writes from the engine now, byte for byte; and every block of the
-# guide marked "<!-- velmor REPLIES -->" must be lines that velmor itself
-# prints, one after another, when it gets those replies (separated by
-# commas, an empty one between two commas). Blanks at the ends of the lines
-# do not count: velmor ends a behaviour with one, the guide does not.
+# guide marked "<!-- velmor REPLIES -->" must be what velmor itself prints
+# for the last command of those replies (separated by commas, an empty one
+# between two commas; the last is the Quit that ends velmor): the end of
+# that command's output, from the start of a paragraph, so from a line that
+# follows an empty one or the line of velmor's last question. Blanks at the
+# ends of the lines do not count: velmor ends a behaviour with one, the
+# guide does not.
 # Usage: check_guide.sh GUIDE_PROGRAM VELMOR DOCS_DIR
 set -u
 guide_program=$1
@@ -40,17 +43,32 @@ for replies in "$work"/*.replies; do
     blocks=$((blocks + 1))
     tr ',' '\n' <"$replies" | "$velmor" 2>&1 | sed 's/[ \t]*$//' >"$work/said"
     sed 's/[ \t]*$//' "$block" >"$work/shown"
-    awk 'FNR == NR { said[NR] = $0; lines = NR; next }
+    # The output of each command runs from its prompt to the next prompt;
+    # the last one with something in it is the last command's.
+    awk -v prompt='Enter Command (Learn, Recognize, Quit) =>' '
+         FNR == NR {
+             if (index($0, prompt) == 1) {
+                 if (filled) last = text
+                 text = ""; filled = 0
+                 $0 = substr($0, length(prompt) + 2)
+             }
+             text = text $0 "\n"
+             filled = filled || $0 != ""
+             next
+         }
          { shown[++count] = $0 }
          END {
-             for (start = 1; start + count - 1 <= lines; ++start) {
-                 for (i = 1; i <= count && said[start + i - 1] == shown[i]; ++i)
-                     ;
-                 if (i > count) exit 0
-             }
-             exit 1
+             if (filled) last = text
+             lines = split(last, said, "\n") - 1
+             while (lines > 0 && said[lines] == "") --lines
+             start = lines - count + 1
+             if (start < 1) exit 1
+             for (i = 1; i <= count; ++i)
+                 if (said[start + i - 1] != shown[i]) exit 1
+             if (start > 1 && said[start - 1] != "" &&
+                 said[start - 1] !~ /\(y\/n\)$/) exit 1
          }' "$work/said" "$work/shown" || {
-        echo "velmor does not print these lines for the replies $(cat "$replies"):"
+        echo "velmor does not end the last command of the replies $(cat "$replies") with:"
         cat "$work/shown"
         echo "it prints:"
         cat "$work/said"

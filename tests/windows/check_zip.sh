@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Makes the Windows ZIP from the build folder and checks that it holds
 # exactly velmor.exe, the manual as text, LICENSE, the README written for
-# Windows and the guide with its pictures; that the manual carries the
-# version; that the README speaks of velmor.exe and velmor.txt, not of
-# Linux commands; and that velmor.exe, unpacked alone in a folder, runs a
-# dialogue that quits.
+# Windows and the guide with its pictures; that the manual and the README
+# end every line with CR LF; that the manual carries the version; that the
+# README speaks of velmor.exe and velmor.txt, not of Linux commands; and
+# that velmor.exe, unpacked alone in a folder, runs a dialogue that quits.
 # Usage: check_zip.sh BUILD_DIR VERSION [EMULATOR...]
 set -u
 build=$1
@@ -31,6 +31,10 @@ docs/learning_curve.svg docs/network.svg velmor.exe velmor.txt " ] ||
 
 mkdir "$work/unpacked" && cd "$work/unpacked" && cmake -E tar xf "$zip" ||
     fail "cannot unpack $zip"
+for text in README.txt velmor.txt; do
+    awk '!/\r$/ { bare = 1 } END { exit bare || NR == 0 }' "$text" ||
+        fail "$text has a line that does not end in CR LF"
+done
 grep -q "^velmor $version " velmor.txt || fail "the manual lacks velmor $version"
 grep -q '^DESCRIPTION' velmor.txt || fail "the manual has no DESCRIPTION"
 for word in velmor.exe velmor.txt 'docs\\guide.md' CR; do

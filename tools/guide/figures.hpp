@@ -19,7 +19,8 @@ namespace velmor_tools
 using figures = std::map<std::string, std::string>;
 
 // Six digits after the point, as velmor's reports print; a whole number
-// (an input, a target of 0 or 1) plainly.
+// (an input, a target of 0 or 1) plainly. A negative figure has the minus
+// sign of the guide's text, U+2212, not a hyphen.
 std::string fixed(double value);
 std::string whole(long value);
 // A value of the scenario's tables and settings as it is written there:
@@ -32,6 +33,9 @@ std::string table(const std::vector<std::string>& header,
                   const std::vector<std::vector<std::string>>& rows);
 // Ends the program when the guide's working differs from the engine's.
 void expect_same(double worked, double engine, const std::string& what);
+// Ends the program when something that the guide's words say of the
+// engine's figures no longer holds: `claim` says it as the guide does.
+void expect_claim(bool holds, const std::string& claim);
 
 // The link from unit `from` to unit `to`, found along the in-list of `to`.
 velmor::link* find_link(std::int16_t from, std::int16_t to);

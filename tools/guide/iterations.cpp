@@ -2,9 +2,12 @@
 // The first two training iterations from a fresh start, worked through: the
 // Wolf's forward pass, its error, the deltas and the weight changes of the
 // first iteration; then the momentum part of the second, Grandma's.
+#include <cctype>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
+#include "console/console.hpp"
 #include "learning/learning.hpp"
 #include "scenario/scenario.hpp"
 #include "tools/guide/figures.hpp"
@@ -19,6 +22,7 @@ using velmor::pu;
 using rows = std::vector<std::vector<std::string>>;
 
 constexpr std::int16_t wolf = 0;
+constexpr std::int16_t grandma = 1;
 constexpr std::int16_t shown_hidden = velmor::first_hidden;
 constexpr std::int16_t last_output = velmor::bias_uid - 1;
 
@@ -26,6 +30,18 @@ constexpr std::int16_t last_output = velmor::bias_uid - 1;
 // them: the output layer's in-lists first, then the hidden layer's.
 constexpr std::pair<std::int16_t, std::int16_t> shown_links[] = {
     {6, 9}, {16, 9}, {8, 15}, {16, 15}, {3, 6}, {0, 6}, {16, 6}};
+static_assert(std::size(shown_links) == 7, "the guide shows seven links");
+
+// A question as a sentence says it: "big ears" for "Big Ears?".
+std::string in_words(std::int16_t uid)
+{
+    std::string words;
+    for (const char c : unit_name(uid))
+        if (c != '?')
+            words +=
+                static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return words;
+}
 
 std::string link_name(std::int16_t from, std::int16_t to)
 {
@@ -59,10 +75,15 @@ void add_forward(figures& f)
     velmor::propagate(pu);
     std::vector<std::string> yes;
     std::vector<std::string> no;
-    for (std::int16_t j = 0; j < velmor::first_hidden; ++j)
+    std::vector<std::string> features;
+    for (std::int16_t j = 0; j < velmor::first_hidden; ++j) {
         (pu[j]->output == 1.0 ? yes : no).push_back(whole(j));
+        if (pu[j]->output == 1.0)
+            features.push_back(in_words(j));
+    }
     f["wolf_yes"] = join(yes);
     f["wolf_no"] = join(no);
+    f["wolf_features"] = join(features);
 
     rows steps;
     const double sum = net_input(shown_hidden, &steps);
@@ -82,11 +103,19 @@ void add_forward(figures& f)
         const double o = pu[uid]->output;
         expect_same(1.0 / (std::exp(-net) + 1.0), o,
                     "the output of unit " + whole(uid));
+        expect_claim(o > 0.5, "the untrained network's every output is high, "
+                              "above one half, for the Wolf");
         if (uid < velmor::first_output) {
             hidden.push_back({whole(uid), fixed(net), fixed(o)});
             continue;
         }
         const double temp = target(uid) - o;
+        const bool first_three = uid < velmor::first_output + 3;
+        expect_claim(first_three ? target(uid) > 0.5 && std::fabs(temp) < 0.05
+                                 : target(uid) < 0.5 && temp < -0.5,
+                     "the Wolf wants the first three behaviours high, which "
+                     "are nearly right, and the other four low, which are "
+                     "far too high");
         squares = temp * temp + squares;
         output.push_back({whole(uid), unit_name(uid), fixed(net), fixed(o),
                           plain(target(uid)), fixed(temp), fixed(temp * temp)});
@@ -111,6 +140,10 @@ void add_output_deltas(figures& f)
         const double temp2 = 1.0 - o;
         const double delta = o * temp1 * temp2;
         expect_same(delta, pu[uid]->delta, "the delta of unit " + whole(uid));
+        expect_claim(uid < velmor::first_output + 3 ? std::fabs(delta) < 0.005
+                                                    : delta < -0.05,
+                     "the deltas of units 9 to 11 are tiny and those of "
+                     "units 12 to 15 large and negative");
         deltas.push_back(
             {whole(uid), fixed(o), fixed(temp1), fixed(temp2), fixed(delta)});
     }
@@ -144,6 +177,7 @@ void add_hidden_deltas(figures& f, const weights& before)
         const double o = pu[uid]->output;
         const double delta = o * (1.0 - o) * error_sum;
         expect_same(delta, pu[uid]->delta, "the delta of unit " + whole(uid));
+        expect_claim(delta < 0.0, "all three hidden deltas are negative");
         hidden.push_back(
             {whole(uid), fixed(o), fixed(error_sum), fixed(delta)});
         if (uid == shown_hidden)
@@ -197,6 +231,54 @@ void take(weights& w, weights& d)
         }
 }
 
+// A Learn of one iteration presents the Wolf alone: the report names him,
+// and no other pattern has an error recorded yet.
+void check_first_report()
+{
+    expect_claim(velmor::pattern_err[wolf] > velmor::error_threshold,
+                 "a Learn of one iteration reports the Wolf's error");
+    for (int k = 0; k < velmor::training_patterns; ++k)
+        expect_claim(k == wolf || velmor::pattern_err[k] == 0.0,
+                     "after one iteration Grandma and the Woodcutter have no "
+                     "recorded error, so the report does not name them");
+}
+
+// What the guide says of three of the first iteration's changes.
+void check_first_changes(const weights& before)
+{
+    constexpr std::int16_t kindly = 3;
+    expect_claim(unit_name(kindly) == "Kindly?" && pu[kindly]->output == 0.0 &&
+                     find_link(kindly, shown_hidden)->weight ==
+                         before.at({kindly, shown_hidden}),
+                 "input 3 (Kindly?) is 0 for the Wolf, and the link from 3 to "
+                 "6 keeps its weight");
+    expect_claim(pu[shown_hidden]->delta < 0.0 &&
+                     find_link(velmor::bias_uid, shown_hidden)->data < 0.0,
+                 "unit 6 had too much net input for the Wolf, and its bias "
+                 "link's weight gets smaller");
+    for (const velmor::link* l = pu[velmor::first_output]->inlinks; l;
+         l = l->next_inlink)
+        expect_claim(std::fabs(l->data) < 0.001,
+                     "the links into unit 9 hardly move");
+}
+
+// The bias link of unit 6 in the second iteration: its momentum part is
+// not 0, and goes the way of temp1, so that the change is larger in size
+// than temp1 alone.
+void check_momentum(const weights& before, const weights& data)
+{
+    const double temp1 = pu[shown_hidden]->delta * velmor::learning_rate *
+                         pu[velmor::bias_uid]->output;
+    const double temp2 =
+        data.at({velmor::bias_uid, shown_hidden}) * velmor::momentum;
+    const double moved = find_link(velmor::bias_uid, shown_hidden)->weight -
+                         before.at({velmor::bias_uid, shown_hidden});
+    expect_claim(temp2 != 0.0 && (temp1 < 0.0) == (temp2 < 0.0) &&
+                     std::fabs(moved) > std::fabs(temp1),
+                 "in the second iteration the bias link of unit 6 changes by "
+                 "more than temp1 alone, because of its last change");
+}
+
 } // namespace
 
 void add_first_iterations(figures& f)
@@ -204,10 +286,14 @@ void add_first_iterations(figures& f)
     weights before;
     weights data;
     take(before, data);
+    for (const auto& [ends, last_change] : data)
+        expect_claim(last_change == 0.0,
+                     "no link has changed before the first iteration");
     add_forward(f);
     velmor::bp_learn(pu, 1);
     expect_same(velmor::pattern_err[wolf], velmor::pattern_error(wolf, pu),
                 "the error that the first iteration records");
+    check_first_report();
     add_output_deltas(f);
     add_hidden_deltas(f, before);
     rows changes;
@@ -217,11 +303,15 @@ void add_first_iterations(figures& f)
     f["bias_link_before"] = changes.back()[1];
     f["bias_link_change"] = changes.back()[6];
     f["bias_link_after"] = changes.back()[7];
+    check_first_changes(before);
 
     take(before, data);
+    expect_claim(velmor::pattern == grandma,
+                 "the second iteration presents Grandma");
     velmor::bp_learn(pu, 1);
     const std::vector<std::string> second =
         change(velmor::bias_uid, shown_hidden, before, data);
+    check_momentum(before, data);
     f["second_change"] = table(change_header, {second});
     f["second_delta"] = second[2];
     f["second_temp1"] = second[4];

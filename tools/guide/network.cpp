@@ -52,10 +52,53 @@ std::string in_list_order(std::int16_t uid)
     return join(sources);
 }
 
+// The layer that a unit of the id belongs to, as the guide numbers them.
+const char* layer_in_guide(std::int16_t uid)
+{
+    return uid <= 5    ? "input"
+           : uid <= 8  ? "hidden"
+           : uid <= 15 ? "output"
+                       : "bias";
+}
+
+// What the guide says of the network as built: the ids of each layer, that
+// each unit of a layer has one link from every unit of the layer before and
+// one from the bias unit, last in its in-list, and that every initial
+// weight lies between 0 and 1, none 0.
+void check_construction()
+{
+    for (std::int16_t uid = 0; uid < velmor::unit_count; ++uid)
+        expect_claim(std::strcmp(pu[uid]->label, layer_in_guide(uid)) == 0,
+                     "unit " + whole(uid) + " is a " + layer_in_guide(uid) +
+                         " unit");
+    expect_claim(count_units("input") == 6 && count_units("hidden") == 3,
+                 "there are six input units and three hidden units");
+    for (std::int16_t uid = velmor::first_hidden; uid < velmor::bias_uid;
+         ++uid) {
+        const char* before = uid < velmor::first_output ? "input" : "hidden";
+        int sources = 0;
+        const velmor::link* last = nullptr;
+        for (const velmor::link* l = pu[uid]->inlinks; l; l = l->next_inlink) {
+            const char* label = pu[l->from_unit]->label;
+            sources += std::strcmp(label, before) == 0 ? 1 : 0;
+            expect_claim(l->weight > 0.0 && l->weight < 1.0,
+                         "every initial weight lies between 0 and 1, so all "
+                         "are positive");
+            last = l;
+        }
+        expect_claim(sources == count_units(before) &&
+                         count_in_links(uid) == sources + 1 &&
+                         last != nullptr && last->from_unit == velmor::bias_uid,
+                     "unit " + whole(uid) + " has a link from every " + before +
+                         " unit and, last, one from the bias unit");
+    }
+}
+
 } // namespace
 
 void add_network(figures& f)
 {
+    check_construction();
     int in_links = 0;
     int out_links = 0;
     for (std::int16_t uid = 0; uid < velmor::unit_count; ++uid) {

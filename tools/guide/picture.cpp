@@ -27,13 +27,14 @@ struct layer {
     double x;          // the column of its units
     double top;        // the first unit's centre
     double bottom;     // the last unit's centre
+    const char* fill;  // the colour of its circles
 };
 
 constexpr layer layers[] = {
-    {"input", 250, 95, 495},
-    {"hidden", 500, 195, 395},
-    {"output", 750, 75, 515},
-    {"bias", 375, 575, 575},
+    {"input", 250, 95, 495, "#d6eaf8"},
+    {"hidden", 500, 195, 395, "#d5f5e3"},
+    {"output", 750, 75, 515, "#fadbd8"},
+    {"bias", 375, 575, 575, "#fdebd0"},
 };
 
 constexpr double radius = 17;
@@ -86,7 +87,9 @@ std::string line(const velmor::link& l)
                   "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" "
                   "stroke-width=\"%.2f\"%s/>\n",
                   from.x, from.y, to.x, to.y, 0.4 + 3.6 * l.weight,
-                  l.from_unit == velmor::bias_uid ? " class=\"bias\"" : "");
+                  l.from_unit == velmor::bias_uid
+                      ? " stroke=\"#d68910\" stroke-dasharray=\"6 3\""
+                      : "");
     return svg;
 }
 
@@ -103,17 +106,27 @@ std::string circle(std::int16_t uid)
     const point c = centre(uid);
     char svg[120];
     std::snprintf(svg, sizeof svg,
-                  "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.0f\" class=\"%s\"/>\n",
-                  c.x, c.y, radius, pu[uid]->label);
+                  "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.0f\" fill=\"%s\"/>\n",
+                  c.x, c.y, radius, layer_of(uid).fill);
     return svg;
 }
 
+std::string circles()
+{
+    std::string svg;
+    for (std::int16_t uid = 0; uid < velmor::unit_count; ++uid)
+        svg += circle(uid);
+    return svg;
+}
+
+// The labels: each unit's id on its circle, and its question, behaviour or
+// part beside it.
 std::string units()
 {
     std::string svg;
     for (std::int16_t uid = 0; uid < velmor::unit_count; ++uid) {
         const point c = centre(uid);
-        svg += circle(uid) + text(c, "text-anchor=\"middle\"", whole(uid));
+        svg += text(c, "text-anchor=\"middle\"", whole(uid));
         const layer& l = layer_of(uid);
         if (&l == &layers[0])
             svg += text({c.x - radius - 10, c.y}, "text-anchor=\"end\"",
@@ -133,7 +146,7 @@ std::string headings()
     std::string svg;
     for (int k = 0; k < 3; ++k) {
         const layer& l = layers[k];
-        svg += text({l.x, 30}, "text-anchor=\"middle\" class=\"heading\"",
+        svg += text({l.x, 30}, "text-anchor=\"middle\" font-weight=\"bold\"",
                     whole(layer_size(l)) + " " + l.label + " units");
     }
     svg += text({480, 620}, "text-anchor=\"middle\"",
@@ -164,20 +177,17 @@ std::string network_svg()
         "height=\"640\" "
         "viewBox=\"0 0 960 640\" font-family=\"sans-serif\" "
         "font-size=\"15\">\n";
-    svg += title() +
-           "<style>\n"
-           "line { stroke: #5d6d7e; stroke-opacity: 0.75 }\n"
-           "line.bias { stroke: #d68910; stroke-dasharray: 6 3 }\n"
-           "circle { stroke: #1b2631; stroke-width: 1.5 }\n"
-           "circle.input { fill: #d6eaf8 } circle.hidden { fill: #d5f5e3 }\n"
-           "circle.output { fill: #fadbd8 } circle.bias { fill: #fdebd0 }\n"
-           ".heading { font-weight: bold }\n"
-           "</style>\n"
-           "<rect width=\"960\" height=\"640\" fill=\"white\"/>\n";
+    // Presentation attributes rather than a style sheet, so that a renderer
+    // without CSS draws the same picture; a group gives its lines, circles
+    // and labels what they share.
+    svg += title() + "<rect width=\"960\" height=\"640\" fill=\"white\"/>\n"
+                     "<g stroke=\"#5d6d7e\" stroke-opacity=\"0.75\">\n";
     for (const velmor::unit* u : pu)
         for (const velmor::link* l = u->inlinks; l; l = l->next_inlink)
             svg += line(*l);
-    return svg + units() + headings() + "</svg>\n";
+    return svg + "</g>\n<g stroke=\"#1b2631\" stroke-width=\"1.5\">\n" +
+           circles() + "</g>\n<g fill=\"#000000\">\n" + units() + headings() +
+           "</g>\n</svg>\n";
 }
 
 } // namespace velmor_tools

@@ -18,11 +18,12 @@ std::string fixed(double value)
     char text[64];
     if (value == 0.0)
         return "0"; // also -0, a product with a zero output
-    if (value == std::floor(value) && std::fabs(value) < 1e6)
-        std::snprintf(text, sizeof text, "%.0f", value);
+    const double size = std::fabs(value);
+    if (size == std::floor(size) && size < 1e6)
+        std::snprintf(text, sizeof text, "%.0f", size);
     else
-        std::snprintf(text, sizeof text, "%.6f", value);
-    return text;
+        std::snprintf(text, sizeof text, "%.6f", size);
+    return (value < 0 ? "\xe2\x88\x92" : "") + std::string(text); // U+2212
 }
 
 std::string plain(double value)
@@ -76,6 +77,18 @@ void expect_same(double worked, double engine, const std::string& what)
                  "guide_figures: %s worked out as the guide shows is %.17g, "
                  "the engine has %.17g\n",
                  what.c_str(), worked, engine);
+    std::exit(1);
+}
+
+void expect_claim(bool holds, const std::string& claim)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr,
+                 "guide_figures: the guide says that %s, and the engine's "
+                 "figures no longer bear it out; change the text of "
+                 "docs/guide.md.in\n",
+                 claim.c_str());
     std::exit(1);
 }
 
