@@ -42,21 +42,45 @@ window.velmor = session;
 const bytesOf = (text) => new TextEncoder().encode(text);
 const newline = 0x0a;
 
+// Byte arrays as one.
+function joined(parts) {
+    if (parts.length === 1)
+        return parts[0];
+    const all = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
+    let at = 0;
+    for (const part of parts) {
+        all.set(part, at);
+        at += part.length;
+    }
+    return all;
+}
+
 // Standard error shows in red; echo and standard output in the plain
 // colour. What comes between two turns of the page reaches the terminal as
 // one write, however many pieces it came in. `transcript` is the text the
 // screen shows: output, errors, echoed replies as they stand after erasing,
-// and the page's notes, without the codes that colour them.
+// and the page's notes, without the codes that colour them. The bytes shown
+// are decoded into it once a turn, or sooner when it is read or changed, not
+// at every write: a Learn writes each of its thousands of dots alone, and
+// decoding them together gives the same text.
 const screen = {
     red: false,
     lastByte: newline, // of what was shown, colour codes aside
     pending: [],
-    transcript: '',
+    undecoded: [],
+    decoded: '',
     decoder: new TextDecoder(),
+    get transcript() {
+        this.decodeShown();
+        return this.decoded;
+    },
+    set transcript(text) {
+        this.decoded = text;
+    },
     show(bytes, inRed) {
         this.colour(inRed);
         this.write(bytes);
-        this.transcript += this.decoder.decode(bytes, { stream: true });
+        this.undecoded.push(bytes);
     },
     // The echo of the keys typed: Backspace's "\b \b" takes back a
     // character of the transcript, Enter's "\r\n" is a newline.
@@ -99,13 +123,12 @@ const screen = {
         this.lastByte = bytes[bytes.length - 1];
     },
     flush() {
-        const all = new Uint8Array(this.pending.reduce((size, part) => size + part.length, 0));
-        let at = 0;
-        for (const part of this.pending.splice(0)) {
-            all.set(part, at);
-            at += part.length;
-        }
-        terminal.write(all);
+        terminal.write(joined(this.pending.splice(0)));
+        this.decodeShown();
+    },
+    decodeShown() {
+        if (this.undecoded.length > 0)
+            this.decoded += this.decoder.decode(joined(this.undecoded.splice(0)), { stream: true });
     },
 };
 
@@ -184,9 +207,19 @@ const running = {
     },
 };
 
+// Bytes as text of one character (code 0 to 255) per byte. A Learn's dots
+// come one byte a write.
+function charactersOf(bytes) {
+    if (bytes.length === 1)
+        return String.fromCharCode(bytes[0]);
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 4096)
+        text += String.fromCharCode.apply(null, bytes.subarray(at, at + 4096));
+    return text;
+}
+
 function showOutput(bytes) {
-    for (const byte of bytes)
-        session.output += String.fromCharCode(byte);
+    session.output += charactersOf(bytes);
     screen.show(bytes, false);
 }
 

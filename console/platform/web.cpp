@@ -29,9 +29,13 @@ EM_ASYNC_JS(void, velmor_terminal_wait, (),
 EM_JS(int, velmor_terminal_interrupted, (),
       { return Module.velmorTerminal.interrupted ? 1 : 0; });
 
-// Shows `size` bytes of standard output.
-EM_JS(void, velmor_terminal_write, (const char* bytes, std::size_t size),
-      { Module.velmorTerminal.write(HEAPU8.slice(bytes, bytes + size)); });
+// Shows `size` bytes of standard output, and returns the page's clock after
+// it (emscripten_get_now's): a Learn writes each dot alone, and the seam then
+// needs no second call to the page to know whether a turn is due.
+EM_JS(double, velmor_terminal_write, (const char* bytes, std::size_t size), {
+    Module.velmorTerminal.write(HEAPU8.slice(bytes, bytes + size));
+    return performance.now();
+});
 
 namespace velmor
 {
@@ -58,9 +62,10 @@ void end_if_interrupted()
 constexpr double turn_ms = 33.0;
 double page_had_control_ms = 0.0;
 
-void let_page_paint()
+// `now` is the page's clock.
+void let_page_paint(double now)
 {
-    if (emscripten_get_now() - page_had_control_ms < turn_ms)
+    if (now - page_had_control_ms < turn_ms)
         return;
     emscripten_sleep(0);
     end_if_interrupted();
@@ -82,8 +87,7 @@ long read_terminal(int fd, char* bytes, std::size_t size)
 // Standard output: the page's terminal takes every byte at once.
 long write_terminal(int, const char* bytes, std::size_t size)
 {
-    velmor_terminal_write(bytes, size);
-    let_page_paint();
+    let_page_paint(velmor_terminal_write(bytes, size));
     return static_cast<long>(size);
 }
 

@@ -171,14 +171,21 @@ for (const k of [0, 1]) {
         `the panel drew ${Math.min(...panelDraws[k])} to ${Math.max(...panelDraws[k])} times during it`);
 }
 console.log(`From the page's navigation to its first prompt: ${figures(firstPrompts)}`);
+// Every file the page asked for, by name, with its bytes plain and gzipped.
 let plain = 0;
 let packed = 0;
 const files = [];
 for (const path of server.served.keys()) {
-    const body = readFileSync(join(webPage, path.endsWith('/') ? `${path}index.html` : path));
+    const name = path.endsWith('/') ? `${path.slice(1)}index.html` : path.slice(1);
+    const body = readFileSync(join(webPage, name));
     const gzipped = gzipSync(body, { level: 9 }).length;
     plain += body.length;
     packed += gzipped;
-    files.push(`${path} ${body.length}/${gzipped}`);
+    files.push([name, body.length, gzipped]);
 }
-console.log(`Served: ${plain} bytes, ${packed} gzipped by zlib at level 9 (${files.join(', ')})`);
+files.sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
+files.push(['in all', plain, packed]);
+const width = Math.max(...files.map(([name]) => name.length));
+console.log('Served, in bytes, plain and gzipped by zlib at level 9:');
+for (const [name, size, gzipped] of files)
+    console.log(`  ${name.padEnd(width)} ${String(size).padStart(7)} ${String(gzipped).padStart(7)}`);
