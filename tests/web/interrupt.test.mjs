@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { enter, pageUnderTest, runNative } from './velmor_page.mjs';
+import { enter, pageUnderTest, runNative, withModule } from './velmor_page.mjs';
 
 const velmorPage = pageUnderTest();
 
@@ -17,30 +17,20 @@ const velmorPage = pageUnderTest();
 // first progress dot, then holds the page past the seam's 33 ms between
 // turns, so that the flag is up while the Learn runs and the seam's next
 // look for a turn finds one due, however fast the machine is.
-function keepTheModule() {
-    let create;
-    Object.defineProperty(window, 'createVelmor', {
-        configurable: true,
-        get: () => create,
-        set: (factory) => {
-            create = (module) => {
-                window.velmorModule = module;
-                const write = module.velmorTerminal.write;
-                module.velmorTerminal.write = (bytes) => {
-                    write(bytes);
-                    if (window.interruptAtFirstDot && bytes.includes(0x2e)) {
-                        window.interruptAtFirstDot = false;
-                        module.velmorTerminal.interrupted = true;
-                        const until = performance.now() + 50;
-                        while (performance.now() < until)
-                            ; // the time of 50 ms of training
-                    }
-                };
-                return factory(module);
-            };
-        },
-    });
-}
+const keepTheModule = withModule((module) => {
+    window.velmorModule = module;
+    const write = module.velmorTerminal.write;
+    module.velmorTerminal.write = (bytes) => {
+        write(bytes);
+        if (window.interruptAtFirstDot && bytes.includes(0x2e)) {
+            window.interruptAtFirstDot = false;
+            module.velmorTerminal.interrupted = true;
+            const until = performance.now() + 50;
+            while (performance.now() < until)
+                ; // the time of 50 ms of training
+        }
+    };
+});
 
 const interrupt = () => { window.velmorModule.velmorTerminal.interrupted = true; };
 

@@ -15,7 +15,7 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { serve } from './static_server.mjs';
-import { launchBrowser, nativeVelmor, webPage } from './velmor_page.mjs';
+import { launchBrowser, nativeVelmor, webPage, withModule } from './velmor_page.mjs';
 
 const runs = Number(process.argv[2] ?? 9);
 const count = '32767';
@@ -42,67 +42,57 @@ function nativeSessions(to) {
 // standard output shows its first prompt and, for each Learn, its first
 // dot and the next prompt. It watches the bytes as they come, not the whole
 // output record.
-function watchTheOutput() {
+const watchTheOutput = withModule((module) => {
     const times = { firstPrompt: undefined, learns: [] };
     window.velmorTimes = times;
-    let create;
-    Object.defineProperty(window, 'createVelmor', {
-        configurable: true,
-        get: () => create,
-        set: (factory) => {
-            create = (module) => {
-                let learn;
-                // The panel (web/panel.js) draws at the frames of a Learn.
-                window.timeNextLearn = () => {
-                    learn = { panelDraws: 0 };
-                    const { panel } = window.velmor;
-                    if (panel !== undefined && !panel.drawsCounted) {
-                        const refresh = panel.refresh.bind(panel);
-                        panel.refresh = () => {
-                            if (learn !== undefined)
-                                ++learn.panelDraws;
-                            refresh();
-                        };
-                        panel.drawsCounted = true;
-                    }
-                };
-                // A prompt ends in "=> ", the last bytes of a write.
-                const endsInPrompt = (bytes) => bytes.length >= 3 &&
-                    bytes[bytes.length - 3] === 0x3d && bytes[bytes.length - 2] === 0x3e &&
-                    bytes[bytes.length - 1] === 0x20;
-                const { write } = module.velmorTerminal;
-                module.velmorTerminal.write = (bytes) => {
-                    if (learn !== undefined)
-                        learn.firstDot ??= performance.now();
-                    write(bytes);
-                    if (!endsInPrompt(bytes))
-                        return;
-                    const now = performance.now();
-                    times.firstPrompt ??= now;
-                    if (learn?.firstDot !== undefined) {
-                        const done = learn;
-                        done.prompt = now;
-                        learn = undefined;
-                        // The frame that shows the prompt, after the panel
-                        // has drawn what the Learn left.
-                        requestAnimationFrame(() => {
-                            done.painted = performance.now();
-                            times.learns.push(done);
-                        });
-                    }
-                };
-                return factory(module);
+    let learn;
+    // The panel (web/panel.js) draws at the frames of a Learn.
+    window.timeNextLearn = () => {
+        learn = { panelDraws: 0 };
+        const { panel } = window.velmor;
+        if (panel !== undefined && !panel.drawsCounted) {
+            const refresh = panel.refresh.bind(panel);
+            panel.refresh = () => {
+                if (learn !== undefined)
+                    ++learn.panelDraws;
+                refresh();
             };
-        },
-    });
-}
+            panel.drawsCounted = true;
+        }
+    };
+    // A prompt ends in "=> ", the last bytes of a write.
+    const endsInPrompt = (bytes) => bytes.length >= 3 &&
+        bytes[bytes.length - 3] === 0x3d && bytes[bytes.length - 2] === 0x3e &&
+        bytes[bytes.length - 1] === 0x20;
+    const { write } = module.velmorTerminal;
+    module.velmorTerminal.write = (bytes) => {
+        if (learn !== undefined)
+            learn.firstDot ??= performance.now();
+        write(bytes);
+        if (!endsInPrompt(bytes))
+            return;
+        const now = performance.now();
+        times.firstPrompt ??= now;
+        if (learn?.firstDot !== undefined) {
+            const done = learn;
+            done.prompt = now;
+            learn = undefined;
+            // The frame that shows the prompt, after the panel
+            // has drawn what the Learn left.
+            requestAnimationFrame(() => {
+                done.painted = performance.now();
+                times.learns.push(done);
+            });
+        }
+    };
+});
 
 // A fresh page: the time to its first prompt, then two Learns.
 async function pageRun(browser, url) {
     const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
     await page.addInitScript(watchTheOutput);
     await page.goto(url);
-    await page.waitForFunction(() => window.velmorTimes.firstPrompt !== undefined);
+    await page.waitForFunction(() => window.velmorTimes?.firstPrompt !== undefined);
     for (let learns = 1; learns <= 2; ++learns) {
         await page.keyboard.type('l');
         await page.keyboard.press('Enter');

@@ -67,6 +67,28 @@ export function launchBrowser() {
     });
 }
 
+// Runs in the page before its own scripts: hands `hook` the module that the
+// page gives createVelmor, before velmor starts, so that a test can watch or
+// flag what passes between the page and the seam (module.velmorTerminal).
+function interceptModule(hook) {
+    let create;
+    Object.defineProperty(window, 'createVelmor', {
+        configurable: true,
+        get: () => create,
+        set: (factory) => {
+            create = (module) => {
+                hook(module);
+                return factory(module);
+            };
+        },
+    });
+}
+
+// An init script for page.addInitScript (or openSession's `initScript`)
+// that runs `hook(module)` as interceptModule says; `hook` is sent to the
+// page as its source, so it uses nothing from the test's scope.
+export const withModule = (hook) => `(${interceptModule})(${hook});`;
+
 // The prompts end so; velmor is waiting for a reply when its output does.
 const promptEnds = ['=> ', ')  ', '(y/n) '];
 
