@@ -6,7 +6,6 @@
 # How the targets are built.
 option(VELMOR_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 option(VELMOR_HARDENING "Build with the hardening flags of Debian packages" ON)
-option(VELMOR_LTO "Link-time optimisation of every target" ON)
 option(VELMOR_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
 option(VELMOR_PORTABLE "Link velmor statically and test the portable archive" OFF)
 

@@ -5,8 +5,8 @@
 # sessions of the cost check (tests/cost/budgets.txt) on every build, and
 # prints each session's instructions outside libm, and for each build
 # without a device how many more that is. The devices: the unrolled loops
-# over the units (learning/), -fno-tree-slp-vectorize (cmake/lean_code.cmake)
-# and link-time optimisation (VELMOR_LTO). Takes a few minutes.
+# over the units (learning/) and -fno-tree-slp-vectorize
+# (cmake/lean_code.cmake). Takes a few minutes.
 # Usage: tools/device_gains.sh [WORK_DIR]   (default build/device_gains)
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,17 +17,16 @@ rm -rf "$work"
 mkdir -p "$work"
 
 # Builds velmor in WORK/NAME from the last commit, with EDIT run in the
-# source tree first and the CMake arguments that follow, and writes each
-# session's instructions outside libm into WORK/NAME.figures.
-# Usage: measure NAME EDIT [CMAKE_ARGUMENT...]
+# source tree first, and writes each session's instructions outside libm
+# into WORK/NAME.figures.
+# Usage: measure NAME EDIT
 measure() {
     name=$1
     edit=$2
-    shift 2
     mkdir "$work/$name"
     git -C "$top" archive HEAD | tar -x -C "$work/$name"
     (cd "$work/$name" && sh -c "$edit" &&
-        cmake --preset release "$@" >"$work/$name.log" 2>&1 &&
+        cmake --preset release >"$work/$name.log" 2>&1 &&
         cmake --build --preset release --target velmor >>"$work/$name.log" 2>&1) ||
         { cat "$work/$name.log"; exit 2; }
     # The check fails where a build goes over a budget; its figures are all
@@ -40,10 +39,9 @@ measure all_devices true
 measure without_unrolled_loops "sed -i '/#pragma GCC unroll/d' learning/*.cpp"
 measure without_no_slp_vectorize \
     "sed -i '/-fno-tree-slp-vectorize/d' cmake/lean_code.cmake"
-measure without_lto true -DVELMOR_LTO=OFF
 
 printf '%-26s %-15s %12s %10s\n' build session instructions more
-for name in all_devices without_unrolled_loops without_no_slp_vectorize without_lto; do
+for name in all_devices without_unrolled_loops without_no_slp_vectorize; do
     awk -v name="$name" '
         FNR == NR { base[$1] = $2; next }
         {

@@ -57,7 +57,7 @@ bool is_terminal(int fd)
 // The C runtime buffers standard error when it is not a console, which would
 // hold a message back until later output had passed it; each one must leave
 // at once, in its place among the dialogue. Windows sends no signal when the
-// reader of a pipe has gone: the write fails with EPIPE.
+// reader of a pipe has gone: the write fails, and the C runtime says why.
 void prepare_streams()
 {
     std::setvbuf(stderr, nullptr, _IONBF, 0);

@@ -4,7 +4,10 @@
 # when its own instruction count (callgrind, all but libm's) or its peak
 # resident memory (/usr/bin/time -v) goes over the budget. Prints every
 # figure it measured, and libm's share and the whole count beside the
-# instructions.
+# instructions. velmor runs as ./velmor in the check's own folder, with no
+# environment but GLIBC_TUNABLES (which picks libm's exp): start-up walks
+# the environment and the program's name, so that a longer one would cost
+# more; this way a program gives the same counts whoever runs the check.
 # Usage: check_cost.sh VELMOR BUDGETS
 set -u
 velmor=$1
@@ -16,14 +19,26 @@ trap 'rm -rf "$work"' EXIT
 for tool in valgrind /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "missing: $tool"; exit 2; }
 done
+valgrind=$(command -v valgrind)
+case $velmor in
+/*) ln -s "$velmor" "$work/velmor" ;;
+*) ln -s "$PWD/$velmor" "$work/velmor" ;;
+esac
+
+# Runs COMMAND... in the work folder with no environment but GLIBC_TUNABLES.
+bare() {
+    (cd "$work" &&
+        env -i ${GLIBC_TUNABLES+"GLIBC_TUNABLES=$GLIBC_TUNABLES"} "$@")
+}
 
 # The instructions of a session outside libm: the C library picks the exp
 # that suits the processor (with fused multiply-add or without), and the
 # variants cost differently for the same result. Prints the figure, then
 # libm's share and the whole.
 own_instructions() {
-    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
-        "$velmor" <"$1" >/dev/null 2>"$work/valgrind.log"
+    bare "$valgrind" --tool=callgrind \
+        --callgrind-out-file="$work/callgrind.out" ./velmor <"$1" \
+        >/dev/null 2>"$work/valgrind.log"
     awk -f "$by_object" "$work/callgrind.out" >"$work/objects" || return
     whole=$(awk '{ n += $1 } END { print n }' "$work/objects")
     libm=$(awk '$2 ~ /\/libm[.-][^\/]*$/ { n += $1 } END { print n + 0 }' \
@@ -32,7 +47,7 @@ own_instructions() {
 }
 
 peak_kib() {
-    /usr/bin/time -v "$velmor" <"$1" 2>"$work/time.log" >/dev/null
+    bare /usr/bin/time -v ./velmor <"$1" 2>"$work/time.log" >/dev/null
     sed -n 's/.*Maximum resident set size (kbytes): \([0-9]*\).*/\1/p' \
         "$work/time.log"
 }

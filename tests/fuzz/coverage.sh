@@ -17,7 +17,7 @@ flags="-fprofile-instr-generate -fcoverage-mapping"
 
 cmake -S "$root" -B "$build" -G "Unix Makefiles" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DBUILD_TESTING=OFF -DVELMOR_FUZZ=ON -DVELMOR_LTO=OFF \
+    -DBUILD_TESTING=OFF -DVELMOR_FUZZ=ON \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$build" -j4 --target dialogue_fuzz >/dev/null
 fuzzer=$build/tests/fuzz/dialogue_fuzz

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "banner.hpp"
 #include "console/console.hpp"
 #include "network/network.hpp"
 #include "velmor_process.hpp"
@@ -28,10 +29,7 @@ TEST(failed_allocation, still_writes_the_banner)
             std::exit(velmor::run_dialogue());
         },
         [] {});
-    EXPECT_EQ(run.output,
-              "\n\tVELMOR -- Back Propagation Learning Rule Neural Net "
-              "Simulator\n\t\t for the tabula rasa Little Red Riding Hood "
-              "example.\n\n");
+    EXPECT_EQ(run.output, banner);
     EXPECT_EQ(run.errors, "create_unit: not enough memory\n");
     EXPECT_EQ(run.status, 1);
 }
