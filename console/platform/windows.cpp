@@ -47,11 +47,17 @@ void wait_until_ready(int, direction)
 }
 
 // A console, not merely a character device: the NUL device is one too, but
-// delivers no lines.
+// delivers no lines. GetConsoleMode fails on any other handle and sets the
+// thread's last error, which the C runtime may take later as the reason of
+// a failed _write that has set none of its own; so the probe puts back the
+// last error it found.
 bool is_terminal(int fd)
 {
+    const DWORD last_error = GetLastError();
     DWORD mode = 0;
-    return GetConsoleMode(system_handle(fd), &mode) != 0;
+    const bool console = GetConsoleMode(system_handle(fd), &mode) != 0;
+    SetLastError(last_error);
+    return console;
 }
 
 // The C runtime buffers standard error when it is not a console, which would
