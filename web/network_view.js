@@ -5,7 +5,8 @@
 // positive, dashed orange negative), its width its size; a unit's shade its
 // output. Pointing at, focusing or tapping a unit or a link shows its exact
 // figures, kept up to date as training goes on. A click or a tap leaves the
-// keyboard to the terminal; Tab and the arrow keys walk the picture.
+// keyboard where it was (out of the picture); Tab and the arrow keys walk
+// the picture.
 const svgSpace = 'http://www.w3.org/2000/svg';
 
 // Where each unit stands, by unit id: inputs 0-5, hidden 6-8, outputs 9-15,
@@ -131,9 +132,11 @@ export class NetworkView {
         const choose = () => this.choose(entry);
         item.addEventListener('pointerenter', choose);
         item.addEventListener('focus', choose);
-        // A click or tap chooses without taking the focus, so what is typed
-        // next still answers velmor; if the arrow keys had left it in the
-        // picture, it goes back to the terminal.
+        // A click or tap chooses without taking the focus, so that where the
+        // keys went before (the terminal, as a rule) they still go; if the
+        // arrow keys had left the focus in the picture, it goes back to the
+        // terminal. Nothing else is given the focus: on a touch screen that
+        // would open the screen keyboard.
         item.addEventListener('pointerdown', (event) => event.preventDefault());
         item.addEventListener('click', () => {
             choose();

@@ -74,7 +74,9 @@ const screen = {
         this.decodeShown();
         return this.decoded;
     },
+    // Whatever was shown before comes first.
     set transcript(text) {
+        this.decodeShown();
         this.decoded = text;
     },
     show(bytes, inRed) {
@@ -154,22 +156,21 @@ const input = new LineDiscipline((text) => screen.echo(text), () => {
 terminal.onData((data) => input.type(data));
 
 // Ctrl-C with text selected copies it and clears the selection, as a
-// terminal in a window does; only without a selection does it interrupt.
-// Where the page may not write the clipboard itself, the browser's own copy
-// goes on, which the terminal fills from its selection.
+// terminal in a window does on Linux and Windows; only without a selection
+// does it interrupt. The browser's own copy goes on (the terminal fills it
+// from its selection), and the page also writes the clipboard where it may:
+// either is enough. On a Mac, where Cmd-C copies, Ctrl-C always interrupts,
+// as in its terminal. The key is the one where C stands on a US keyboard,
+// whatever letter the layout gives it, as the terminal reads it for ^C.
+const macintosh = /^Mac|^iP/.test(navigator.platform);
 terminal.attachCustomKeyEventHandler((event) => {
     const copyKey = event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey &&
-        event.key.toLowerCase() === 'c';
-    if (!copyKey || !terminal.hasSelection())
+        (event.code === 'KeyC' || event.keyCode === 67);
+    if (macintosh || !copyKey || !terminal.hasSelection())
         return true;
     if (event.type === 'keydown') {
-        if (navigator.clipboard?.writeText) {
-            event.preventDefault();
-            navigator.clipboard.writeText(terminal.getSelection()).catch(() => {});
-            terminal.clearSelection();
-        } else {
-            setTimeout(() => terminal.clearSelection(), 0);
-        }
+        navigator.clipboard?.writeText(terminal.getSelection()).catch(() => {});
+        setTimeout(() => terminal.clearSelection(), 0);
     }
     return false;
 });

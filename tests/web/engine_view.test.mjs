@@ -162,15 +162,13 @@ function sampleTheRecord() {
     turns.port2.postMessage(null);
 }
 
-// On a machine 20 times slower, a Learn spans many of the page's turns.
+// With its dots slowed, a Learn spans many of the page's turns.
 test('during a Learn, each turn of the page sees the record of whole iterations', { timeout: 60000 }, async () => {
     const session = await velmorPage.open();
     await session.type('l' + enter);
-    const devtools = await session.page.context().newCDPSession(session.page);
-    await devtools.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+    await session.slowDots(true);
     await session.page.evaluate(sampleTheRecord);
     await session.type('32767' + enter);
-    await devtools.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     const samples = await session.page.evaluate(() => window.recordSamples);
     const native = nativeErrors(32767);
     const during = samples.filter(({ count }) => count > 0 && count < 32767);

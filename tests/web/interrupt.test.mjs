@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { enter, pageUnderTest, runNative, withModule } from './velmor_page.mjs';
+import { enter, pageUnderTest, runNative } from './velmor_page.mjs';
 
 const velmorPage = pageUnderTest();
 
@@ -17,7 +17,7 @@ const velmorPage = pageUnderTest();
 // first progress dot, then holds the page past the seam's 33 ms between
 // turns, so that the flag is up while the Learn runs and the seam's next
 // look for a turn finds one due, however fast the machine is.
-const keepTheModule = withModule((module) => {
+function keepTheModule(module) {
     window.velmorModule = module;
     const write = module.velmorTerminal.write;
     module.velmorTerminal.write = (bytes) => {
@@ -30,12 +30,12 @@ const keepTheModule = withModule((module) => {
                 ; // the time of 50 ms of training
         }
     };
-});
+}
 
 const interrupt = () => { window.velmorModule.velmorTerminal.interrupted = true; };
 
 test('an interrupt during a read ends velmor with 130, leaving the reply unread', { timeout: 60000 }, async () => {
-    const session = await velmorPage.open({ initScript: keepTheModule });
+    const session = await velmorPage.open({ moduleHook: keepTheModule });
     await session.type('l' + enter);
     await session.page.evaluate(interrupt);
     // The line ends the read; velmor ends before it takes the reply.
@@ -51,7 +51,7 @@ test('an interrupt during a read ends velmor with 130, leaving the reply unread'
 
 // The first dot's write hands the page its turn: velmor ends there.
 test('an interrupt during a Learn ends it at the next turn, with 130', { timeout: 60000 }, async () => {
-    const session = await velmorPage.open({ initScript: keepTheModule });
+    const session = await velmorPage.open({ moduleHook: keepTheModule });
     await session.type('l' + enter);
     await session.page.keyboard.type('32767');
     await session.page.evaluate(() => { window.interruptAtFirstDot = true; });

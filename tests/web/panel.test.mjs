@@ -201,11 +201,10 @@ describe('the network view', { timeout: 120000 }, () => {
             };
             requestAnimationFrame(sample);
         });
-        const devtools = await page.context().newCDPSession(page);
-        await devtools.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+        await session.slowDots(true);
         await session.type('l' + enter);
         await session.type('32767' + enter);
-        await devtools.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+        await session.slowDots(false);
         const seen = await page.evaluate(() => window.figuresSeen.size);
         assert.ok(seen >= 2, `the figures showed ${seen} states during the Learn`);
         assert.ok((await page.evaluate(chosenFigures)).endsWith(figuresOf(await network(), { link: 48 })));

@@ -109,16 +109,14 @@ function sampleTheDots() {
     turns.port2.postMessage(null);
 }
 
-// On a machine 20 times slower, a Learn of 32767 iterations takes long
-// enough to span many frames: the page paints while it goes on.
+// With its dots slowed, a Learn of 32767 iterations takes long enough to
+// span many frames: the page paints while it goes on.
 test('progress dots show while training goes on', { timeout: 60000 }, async (t) => {
     const session = await velmorPage.open();
     await session.type('l' + enter);
-    const devtools = await session.page.context().newCDPSession(session.page);
-    await devtools.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+    await session.slowDots(true);
     await session.page.evaluate(sampleTheDots);
     await session.type('32767' + enter);
-    await devtools.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     const samples = await session.page.evaluate(() => window.dotSamples);
     const training = samples.filter(({ dots, done }) => dots > 0 && !done);
     const counts = new Set(training.map(({ dots }) => dots));
@@ -135,8 +133,8 @@ const interruptNote = 'velmor was interrupted (Ctrl-C, exit status 130). Reload 
 // Ctrl-C ends velmor with the status of a program that a terminal's
 // interrupt ends: at a prompt, or while a Learn runs. The Learn's reply and
 // the Ctrl-C are pressed one after the other: the page takes the key at the
-// Learn's first turn, on a processor slowed twentyfold so that the Learn
-// is still running then. With text selected, Ctrl-C copies it instead and
+// Learn's first turn, its dots slowed so that the Learn is still running
+// then. With text selected, Ctrl-C copies it instead and
 // clears the selection; velmor goes on, and the next Ctrl-C interrupts it.
 const interruptCases = [
     { name: 'Ctrl-C at a prompt interrupts velmor', typed: 'l', screenEnd: [commandPrompt + 'l^C', interruptNote] },
@@ -147,19 +145,16 @@ const interruptCases = [
     },
 ];
 
-// Selects the whole screen, presses Ctrl-C, and returns what was selected,
-// what the clipboard then holds and whether anything is still selected.
+// Selects the whole screen, presses Ctrl-C, waits until nothing is
+// selected, and returns what was selected and what the clipboard holds.
 async function copyTheScreen(page) {
     const selected = await page.evaluate(() => {
         window.velmor.terminal.selectAll();
         return window.velmor.terminal.getSelection();
     });
     await page.keyboard.press('Control+C');
-    return page.evaluate(async (selection) => ({
-        selected: selection,
-        clipboard: await navigator.clipboard.readText(),
-        stillSelected: window.velmor.terminal.hasSelection(),
-    }), selected);
+    await page.waitForFunction(() => !window.velmor.terminal.hasSelection());
+    return { selected, clipboard: await page.evaluate(() => navigator.clipboard.readText()) };
 }
 
 for (const { name, before, copied, typed, learning, screenEnd } of interruptCases) {
@@ -173,21 +168,18 @@ for (const { name, before, copied, typed, learning, screenEnd } of interruptCase
             const copy = await copyTheScreen(page);
             assert.ok(copy.selected.includes(commandPrompt.trimEnd()), copy.selected);
             assert.equal(copy.clipboard, copy.selected);
-            assert.equal(copy.stillSelected, false);
             // velmor answers the reply typed next: its output is what the
             // native velmor writes for that reply before it reads again.
             await session.type(copied);
             assert.equal(await session.status(), null);
             assert.equal(await session.output(), runNative(copied).output);
         }
-        const devtools = await page.context().newCDPSession(page);
         if (learning)
-            await devtools.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+            await session.slowDots(true);
         const atPrompt = await session.output();
         await page.keyboard.type(typed);
         await page.keyboard.press('Control+C');
         await session.ended();
-        await devtools.send('Emulation.setCPUThrottlingRate', { rate: 1 });
         assert.equal(await session.status(), 130);
         const output = await session.output();
         assert.ok(output.startsWith(atPrompt));

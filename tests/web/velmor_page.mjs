@@ -67,27 +67,44 @@ export function launchBrowser() {
     });
 }
 
-// Runs in the page before its own scripts: hands `hook` the module that the
-// page gives createVelmor, before velmor starts, so that a test can watch or
-// flag what passes between the page and the seam (module.velmorTerminal).
-function interceptModule(hook) {
+// Runs in the page before its own scripts: hands each of `hooks` the
+// module that the page gives createVelmor, before velmor starts, so that a
+// test can watch or flag what passes between the page and the seam
+// (module.velmorTerminal).
+function interceptModule(hooks) {
     let create;
     Object.defineProperty(window, 'createVelmor', {
         configurable: true,
         get: () => create,
         set: (factory) => {
             create = (module) => {
-                hook(module);
+                for (const hook of hooks)
+                    hook(module);
                 return factory(module);
             };
         },
     });
 }
 
-// An init script for page.addInitScript (or openSession's `initScript`)
-// that runs `hook(module)` as interceptModule says; `hook` is sent to the
-// page as its source, so it uses nothing from the test's scope.
-export const withModule = (hook) => `(${interceptModule})(${hook});`;
+// An init script for page.addInitScript that runs each of `hooks(module)`
+// in turn as interceptModule says; each is sent to the page as its source,
+// so it uses nothing from the test's scope.
+export const withModule = (...hooks) => `(${interceptModule})([${hooks.join(', ')}]);`;
+
+// Once window.slowDots is true, each progress dot that velmor writes takes
+// 1 ms more, so that a Learn of 32767 iterations lasts over 3 s and spans
+// many of the page's turns, however fast the machine.
+function slowDotsWhenAsked(module) {
+    const { write } = module.velmorTerminal;
+    module.velmorTerminal.write = (bytes) => {
+        write(bytes);
+        if (window.slowDots && bytes.length === 1 && bytes[0] === 0x2e) {
+            const until = performance.now() + 1;
+            while (performance.now() < until)
+                ; // the training of a slower machine
+        }
+    };
+}
 
 // The prompts end so; velmor is waiting for a reply when its output does.
 const promptEnds = ['=> ', ')  ', '(y/n) '];
@@ -103,12 +120,11 @@ const eachKey = (keys) => keys.match(/\x1b\x7f|[^]/gu) ?? [];
 
 // A fresh velmor in a new page at `url`, once its first prompt shows, and
 // the panel, whose modules load beside velmor, with it: in a
-// window of `viewport`, with a touch screen when `touch`; `initScript`, when
-// given, runs in the page before the page's own scripts.
-async function openSession(browser, url, { viewport = { width: 960, height: 800 }, touch = false, initScript } = {}) {
+// window of `viewport`, with a touch screen when `touch`; `moduleHook`, when
+// given, gets the module before velmor starts (withModule).
+async function openSession(browser, url, { viewport = { width: 960, height: 800 }, touch = false, moduleHook } = {}) {
     const page = await browser.newPage({ viewport, hasTouch: touch, isMobile: touch });
-    if (initScript)
-        await page.addInitScript(initScript);
+    await page.addInitScript(moduleHook ? withModule(slowDotsWhenAsked, moduleHook) : withModule(slowDotsWhenAsked));
     const faults = [];
     page.on('request', (request) => {
         if (!request.url().startsWith(url) && !request.url().startsWith('data:'))
@@ -142,6 +158,8 @@ async function openSession(browser, url, { viewport = { width: 960, height: 800 
             }, [before, promptEnds]);
         },
         ended: () => page.waitForFunction(() => window.velmor.status !== null),
+        // Learns from now on take over 3 s when `on` (slowDotsWhenAsked).
+        slowDots: (on) => page.evaluate((slow) => { window.slowDots = slow; }, on),
         // The terminal's lines, scrolled-off ones included, wrapped lines
         // joined, without the empty lines below the last one written. The
         // terminal parses what it is given in a later task: an empty write's
