@@ -53,4 +53,14 @@ foreach(file IN ITEMS ${velmor_page_files}
                       ${velmor_modules}/uplot/dist/uPlot.min.css)
     get_filename_component(name ${file} NAME)
     configure_file(${file} ${velmor_site}/${name} COPYONLY)
+    list(APPEND velmor_site_names ${name})
+endforeach()
+# A file that the page no longer has leaves the site of an earlier build
+# too (the glob above configures again when web/ gains or loses one).
+file(GLOB velmor_site_files ${velmor_site}/*)
+foreach(file IN LISTS velmor_site_files)
+    get_filename_component(name ${file} NAME)
+    if(NOT name IN_LIST velmor_site_names AND NOT name MATCHES "^velmor\\.(js|wasm)$")
+        file(REMOVE_RECURSE ${file})
+    endif()
 endforeach()
