@@ -62,8 +62,16 @@ if(WIN32)
         VERBATIM)
     add_custom_target(velmor_manual_text ALL DEPENDS ${VELMOR_MANUAL_TEXT})
     set(VELMOR_README_TEXT ${PROJECT_BINARY_DIR}/README.txt)
-    configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt
-                   ${VELMOR_README_TEXT} @ONLY NEWLINE_STYLE CRLF)
+    # The README's first line is its licence line, for the source tree
+    # only: the ZIP's reader gets the text from its title on.
+    set(velmor_readme_source ${PROJECT_SOURCE_DIR}/packaging/README-windows.txt)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${velmor_readme_source})
+    file(READ ${velmor_readme_source} velmor_readme)
+    string(REGEX REPLACE "^SPDX-License-Identifier: [^\n]*\n" ""
+           velmor_readme "${velmor_readme}")
+    file(CONFIGURE OUTPUT ${VELMOR_README_TEXT} CONTENT "${velmor_readme}"
+         @ONLY NEWLINE_STYLE CRLF)
     install(TARGETS velmor RUNTIME DESTINATION .)
     install(FILES ${VELMOR_MANUAL_TEXT} ${VELMOR_README_TEXT}
                   ${PROJECT_SOURCE_DIR}/LICENSE
