@@ -17,10 +17,10 @@ const svgSpace = 'http://www.w3.org/2000/svg';
 // long names in two lines and is about as tall as it is wide, so that its
 // names (in the font size of velmor.css for svg.narrow, in user units) stand
 // about 12 px tall at 320 px wide. Each layout also gives the units' radius,
-// how far a name stands from its unit's centre, and the longest line of a
-// name (in characters) before it breaks at a space.
+// how far a name stands beside or above its unit's centre, and the longest
+// line of a name (in characters) before it breaks at a space.
 const wide = {
-    width: 600, height: 340, radius: 11, apart: 16, above: 16, below: 24, longest: Infinity,
+    width: 600, height: 340, radius: 11, apart: 16, above: 16, longest: Infinity,
     place: (id) => {
         if (id < 6)
             return { x: 120, y: 30 + 46 * id };
@@ -32,7 +32,7 @@ const wide = {
     },
 };
 const narrow = {
-    width: 300, height: 300, radius: 9, apart: 14, above: 14, below: 22, longest: 11,
+    width: 300, height: 300, radius: 9, apart: 14, above: 14, longest: 11,
     place: (id) => {
         if (id < 6)
             return { x: 84, y: 22 + 40 * id };
@@ -252,7 +252,7 @@ function unitName(id, scenario) {
 
 // Inputs are named on their left, outputs on their right, in one line or
 // two; the hidden units above, the bias below.
-function labelOf(id, name, { x, y }, { apart, above, below, longest }) {
+function labelOf(id, name, { x, y }, { radius, apart, above, longest }) {
     const text = (attributes, lines) => {
         const label = element('text', { ...attributes, 'aria-hidden': 'true' });
         if (lines.length === 1) {
@@ -272,8 +272,9 @@ function labelOf(id, name, { x, y }, { apart, above, below, longest }) {
         return text({ x: x - apart, y: y + 4, 'text-anchor': 'end' }, linesOf(name, longest));
     if (id >= 9 && id < 16)
         return text({ x: x + apart, y: y + 4 }, linesOf(name, longest));
+    // The bias's name hangs a line below its unit, whatever the font size.
     if (id === 16)
-        return text({ x, y: y + below, 'text-anchor': 'middle' }, [name]);
+        return text({ x, y: y + radius, dy: '1em', 'text-anchor': 'middle' }, [name]);
     return text({ x, y: y - above, 'text-anchor': 'middle' }, [name]);
 }
 
