@@ -21,27 +21,28 @@ const svgSpace = 'http://www.w3.org/2000/svg';
 // line of a name (in characters) before it breaks at a space.
 const wide = {
     width: 600, height: 340, radius: 11, apart: 16, above: 16, longest: Infinity,
-    place: (id) => {
-        if (id < 6)
-            return { x: 120, y: 30 + 46 * id };
-        if (id < 9)
-            return { x: 260, y: 70 + 75 * (id - 6) };
-        if (id < 16)
-            return { x: 395, y: 22 + 40 * (id - 9) };
-        return { x: 190, y: 305 };
-    },
+    input: { x: 120, top: 30, step: 46 },
+    hidden: { x: 260, top: 70, step: 75 },
+    output: { x: 395, top: 22, step: 40 },
+    bias: { x: 190, y: 305 },
 };
 const narrow = {
     width: 300, height: 300, radius: 9, apart: 14, above: 14, longest: 11,
-    place: (id) => {
-        if (id < 6)
-            return { x: 84, y: 22 + 40 * id };
-        if (id < 9)
-            return { x: 150, y: 60 + 70 * (id - 6) };
-        if (id < 16)
-            return { x: 214, y: 22 + 36 * (id - 9) };
-        return { x: 110, y: 258 };
-    },
+    input: { x: 84, top: 22, step: 40 },
+    hidden: { x: 150, top: 60, step: 70 },
+    output: { x: 214, top: 22, step: 36 },
+    bias: { x: 110, y: 258 },
+};
+// A column gives its x, its first unit's y and the step down to the next.
+const place = (id, { input, hidden, output, bias }) => {
+    const down = ({ x, top, step }, k) => ({ x, y: top + step * k });
+    if (id < 6)
+        return down(input, id);
+    if (id < 9)
+        return down(hidden, id - 6);
+    if (id < 16)
+        return down(output, id - 9);
+    return bias;
 };
 // The panel spans the page below 70rem, so the page's width is the
 // picture's: under 28rem (448 px) the wide layout's names would be under
@@ -156,15 +157,15 @@ export class NetworkView {
         this.svg.setAttribute('viewBox', `0 0 ${layout.width} ${layout.height}`);
         this.svg.classList.toggle('narrow', layout === narrow);
         for (const { lines, from, to } of this.links) {
-            const a = layout.place(from);
-            const b = layout.place(to);
+            const a = place(from, layout);
+            const b = place(to, layout);
             for (const line of lines) {
                 for (const [key, value] of Object.entries({ x1: a.x, y1: a.y, x2: b.x, y2: b.y }))
                     line.setAttribute(key, value);
             }
         }
         for (const unit of this.units) {
-            const at = layout.place(unit.id);
+            const at = place(unit.id, layout);
             for (const [key, value] of Object.entries({ cx: at.x, cy: at.y, r: layout.radius }))
                 unit.disc.setAttribute(key, value);
             const label = labelOf(unit.id, this.shortNames[unit.id], at, layout);
