@@ -9,20 +9,45 @@
 // the picture.
 const svgSpace = 'http://www.w3.org/2000/svg';
 
-// Where each unit stands, by unit id: inputs 0-5, hidden 6-8, outputs 9-15,
-// bias 16, in the picture's own coordinates (its viewBox).
-const width = 600;
-const height = 340;
-const column = { input: 120, hidden: 260, output: 395 };
-const place = (id) => {
-    if (id < 6)
-        return { x: column.input, y: 30 + 46 * id };
-    if (id < 9)
-        return { x: column.hidden, y: 70 + 75 * (id - 6) };
-    if (id < 16)
-        return { x: column.output, y: 22 + 40 * (id - 9) };
-    return { x: 190, y: 305 };
+// Where each unit stands, by unit id (inputs 0-5, hidden 6-8, outputs
+// 9-15, bias 16), in the picture's own coordinates (its viewBox), for the
+// two layouts. The wide one is the panel's at a desk or on a tablet. On a
+// phone the panel is as wide as the page, and the wide layout would shrink
+// the names to 8 px type: the narrow one packs the columns closer, breaks
+// long names in two lines and is about as tall as it is wide, so that its
+// names (in the font size of velmor.css for svg.narrow, in user units) stand
+// about 12 px tall at 320 px wide. Each layout also gives the units' radius,
+// how far a name stands beside or above its unit's centre, and the longest
+// line of a name (in characters) before it breaks at a space.
+const wide = {
+    width: 600, height: 340, radius: 11, apart: 16, above: 16, longest: Infinity,
+    input: { x: 120, top: 30, step: 46 },
+    hidden: { x: 260, top: 70, step: 75 },
+    output: { x: 395, top: 22, step: 40 },
+    bias: { x: 190, y: 305 },
 };
+const narrow = {
+    width: 300, height: 300, radius: 9, apart: 14, above: 14, longest: 11,
+    input: { x: 84, top: 22, step: 40 },
+    hidden: { x: 150, top: 60, step: 70 },
+    output: { x: 214, top: 22, step: 36 },
+    bias: { x: 110, y: 258 },
+};
+// A column gives its x, its first unit's y and the step down to the next.
+const place = (id, { input, hidden, output, bias }) => {
+    const down = ({ x, top, step }, k) => ({ x, y: top + step * k });
+    if (id < 6)
+        return down(input, id);
+    if (id < 9)
+        return down(hidden, id - 6);
+    if (id < 16)
+        return down(output, id - 9);
+    return bias;
+};
+// The panel spans the page below 70rem, so the page's width is the
+// picture's: under 28rem (448 px) the wide layout's names would be under
+// 12 px.
+const narrowScreen = '(max-width: 28rem)';
 
 const element = (name, attributes) => {
     const made = document.createElementNS(svgSpace, name);
@@ -50,8 +75,7 @@ export class NetworkView {
         this.names = Array.from({ length: 17 }, (_, id) => unitName(id, scenario));
         this.shortNames = Array.from({ length: 17 }, (_, id) => shortName(id, scenario));
         this.svg = element('svg', {
-            viewBox: `0 0 ${width} ${height}`, role: 'group',
-            'aria-label': 'The network: units and links. Arrow keys move between them.',
+            role: 'group', 'aria-label': 'The network: units and links. Arrow keys move between them.',
         });
         this.linkLayer = element('g', {});
         this.unitLayer = element('g', {});
@@ -63,6 +87,10 @@ export class NetworkView {
         this.chosen = null;
         this.drawn = new Map(); // element -> attributes last set
         this.svg.addEventListener('keydown', (event) => this.moveByKey(event));
+        // A phone turned on its side changes the layout.
+        this.narrowScreen = window.matchMedia(narrowScreen);
+        this.narrowScreen.addEventListener('change', () => this.layOut());
+        this.layOut();
     }
 
     // Shows the network's state: network() of the engine view.
@@ -97,34 +125,56 @@ export class NetworkView {
 
     build(network) {
         for (const { from, to } of network.links) {
-            const a = place(from);
-            const b = place(to);
-            const ends = { x1: a.x, y1: a.y, x2: b.x, y2: b.y };
             const item = element('g', {
                 tabindex: -1, role: 'img', 'aria-describedby': this.figures.id,
                 'aria-label': `link from ${this.names[from]} to ${this.names[to]}`,
             });
-            const shown = element('line', ends);
-            item.append(shown, element('line', { ...ends, class: 'link-target' }));
+            const shown = element('line', {});
+            const target = element('line', { class: 'link-target' });
+            item.append(shown, target);
             this.linkLayer.append(item);
-            this.links.push(this.itemFor(item, { shown, from, to }));
+            this.links.push(this.itemFor(item, { shown, lines: [shown, target], from, to }));
         }
         for (const { id } of network.units) {
-            const { x, y } = place(id);
             const item = element('g', {
                 tabindex: -1, role: 'img', class: 'unit', 'aria-describedby': this.figures.id,
                 'aria-label': this.names[id],
             });
-            const disc = element('circle', { cx: x, cy: y, r: 11 });
+            const disc = element('circle', {});
             item.append(disc);
-            const label = labelOf(id, this.shortNames[id], x, y);
-            if (label)
-                item.append(label);
             this.unitLayer.append(item);
-            this.units.push(this.itemFor(item, { disc, id }));
+            this.units.push(this.itemFor(item, { disc, id, label: null }));
         }
         this.items = [...this.units, ...this.links];
         this.items[0].item.setAttribute('tabindex', 0);
+        this.layOut();
+    }
+
+    // Places the units, their names and the links as the screen's width
+    // asks (wide or narrow).
+    layOut() {
+        const layout = this.narrowScreen.matches ? narrow : wide;
+        this.svg.setAttribute('viewBox', `0 0 ${layout.width} ${layout.height}`);
+        this.svg.classList.toggle('narrow', layout === narrow);
+        for (const { lines, from, to } of this.links) {
+            const a = place(from, layout);
+            const b = place(to, layout);
+            for (const line of lines) {
+                for (const [key, value] of Object.entries({ x1: a.x, y1: a.y, x2: b.x, y2: b.y }))
+                    line.setAttribute(key, value);
+            }
+        }
+        for (const unit of this.units) {
+            const at = place(unit.id, layout);
+            for (const [key, value] of Object.entries({ cx: at.x, cy: at.y, r: layout.radius }))
+                unit.disc.setAttribute(key, value);
+            const label = labelOf(unit.id, this.shortNames[unit.id], at, layout);
+            if (unit.label)
+                unit.label.replaceWith(label);
+            else
+                unit.disc.after(label);
+            unit.label = label;
+        }
     }
 
     itemFor(item, parts) {
@@ -201,18 +251,45 @@ function unitName(id, scenario) {
     return `${shortName(id, scenario)} (${layer}unit ${id})`;
 }
 
-// Inputs are named on their left, outputs on their right, the bias below.
-function labelOf(id, name, x, y) {
-    const text = (attributes, words) => {
+// Inputs are named on their left, outputs on their right, in one line or
+// two; the hidden units above, the bias below.
+function labelOf(id, name, { x, y }, { radius, apart, above, longest }) {
+    const text = (attributes, lines) => {
         const label = element('text', { ...attributes, 'aria-hidden': 'true' });
-        label.textContent = words;
+        if (lines.length === 1) {
+            label.textContent = lines[0];
+            return label;
+        }
+        // The lines stand 1.2em apart, centred on the unit as one line is.
+        lines.forEach((line, at) => {
+            const dy = at === 0 ? `${-0.6 * (lines.length - 1)}em` : '1.2em';
+            const part = element('tspan', { x: attributes.x, dy });
+            part.textContent = line;
+            label.append(part);
+        });
         return label;
     };
     if (id < 6)
-        return text({ x: x - 16, y: y + 4, 'text-anchor': 'end' }, name);
+        return text({ x: x - apart, y: y + 4, 'text-anchor': 'end' }, linesOf(name, longest));
     if (id >= 9 && id < 16)
-        return text({ x: x + 16, y: y + 4 }, name);
+        return text({ x: x + apart, y: y + 4 }, linesOf(name, longest));
+    // The bias's name hangs a line below its unit, whatever the font size.
     if (id === 16)
-        return text({ x, y: y + 24, 'text-anchor': 'middle' }, name);
-    return text({ x, y: y - 16, 'text-anchor': 'middle' }, name);
+        return text({ x, y: y + radius, dy: '1em', 'text-anchor': 'middle' }, [name]);
+    return text({ x, y: y - above, 'text-anchor': 'middle' }, [name]);
+}
+
+// A name longer than `longest` characters breaks in two lines at the space
+// that leaves the longer line shortest; a name without a space stays whole.
+function linesOf(name, longest) {
+    if (name.length <= longest)
+        return [name];
+    let best = [name];
+    for (let at = name.indexOf(' '); at >= 0; at = name.indexOf(' ', at + 1)) {
+        const lines = [name.slice(0, at), name.slice(at + 1)];
+        if (best.length === 1 || Math.max(...lines.map((line) => line.length)) <
+            Math.max(...best.map((line) => line.length)))
+            best = lines;
+    }
+    return best;
 }

@@ -2,7 +2,8 @@
 // The page on any screen: from a narrow phone to a desk, it never scrolls
 // sideways, the terminal's width fits its box and long lines wrap as a
 // terminal wraps them; the panel stands beside the terminal on a wide
-// screen and below it on a narrow one. On a touch screen, keys under the
+// screen and below it on a narrow one; the network's names are readable and
+// clear of each other and of the units. On a touch screen, keys under the
 // terminal type into it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
@@ -41,6 +42,28 @@ const measured = () => {
     };
 };
 
+// The network's picture: its box, the boxes of its units and of their
+// names, and the size of the names' type in CSS px (the font size in the
+// picture's units, scaled as the picture is).
+const networkMeasured = () => {
+    const svg = document.querySelector('#network svg');
+    const box = (shown) => shown.getBoundingClientRect().toJSON();
+    return {
+        picture: box(svg),
+        units: [...svg.querySelectorAll('circle')].map(box),
+        names: [...svg.querySelectorAll('text')].map((name) => ({
+            text: name.textContent,
+            ...box(name),
+            type: parseFloat(getComputedStyle(name).fontSize) *
+                svg.getBoundingClientRect().width / svg.viewBox.baseVal.width,
+        })),
+    };
+};
+
+const within = (inner, outer) => inner.left >= outer.left && inner.right <= outer.right &&
+    inner.top >= outer.top && inner.bottom <= outer.bottom;
+const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
 for (const [width, height, panelStands] of [[320, 640, 'below'], [390, 844, 'below'], [1280, 800, 'beside']]) {
     test(`at ${width} px wide`, { timeout: 60000 }, async () => {
         const replies = ['l', '', 'r', ...wolf];
@@ -66,6 +89,19 @@ for (const [width, height, panelStands] of [[320, 640, 'below'], [390, 844, 'bel
             assert.ok(shown.panel.left >= shown.session.right, JSON.stringify(shown));
         else
             assert.ok(shown.panel.top >= shown.session.bottom, JSON.stringify(shown));
+        // Every name at least 11.5 px type, inside the picture, clear of the
+        // other names and of every unit.
+        const { picture, units, names } = await session.page.evaluate(networkMeasured);
+        assert.equal(units.length, 17);
+        assert.equal(names.length, 17);
+        for (const unit of units)
+            assert.ok(within(unit, picture), JSON.stringify({ unit, picture }));
+        names.forEach((name, at) => {
+            assert.ok(name.type >= 11.5, `${name.text}: ${name.type} px`);
+            assert.ok(within(name, picture), JSON.stringify({ name, picture }));
+            for (const other of [...names.slice(at + 1), ...units])
+                assert.ok(!overlap(name, other), JSON.stringify({ name, other }));
+        });
         assert.deepEqual(session.faults, []);
         await session.page.close();
     });
