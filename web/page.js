@@ -18,9 +18,12 @@ const normal = '\x1b[22m';
 const hideCursor = '\x1b[?25l';
 const interruptedStatus = 130;
 
+// When the box narrows, the prompt's line wraps as the lines before it do:
+// velmor does not write it again, as a shell would.
 const terminal = new Terminal({
     convertEol: true,
     cursorBlink: true,
+    reflowCursorLine: true,
     scrollback: 10000,
     fontSize: matchMedia('(max-width: 30rem)').matches ? 13 : 15,
 });

@@ -107,6 +107,27 @@ for (const [width, height, panelStands] of [[320, 640, 'below'], [390, 844, 'bel
     });
 }
 
+// A window that narrows, as a phone turns or a window is made small, takes
+// the terminal to its new width; the terminal's hidden input box, left
+// where the cursor stood, does not widen the page, and the prompt's line
+// wraps whole.
+test('narrowed from a desk to a phone, the page still does not scroll sideways', { timeout: 60000 }, async () => {
+    const session = await velmorPage.open({ viewport: { width: 1280, height: 800 } });
+    await session.page.setViewportSize({ width: 320, height: 640 });
+    await session.page.waitForFunction(() => window.velmor.terminal.cols < 40);
+    const shown = await session.page.evaluate(measured);
+    assert.ok(shown.pageWidth <= shown.windowWidth, `the page is ${shown.pageWidth} px wide`);
+    assert.ok(within(shown.screen, shown.inside), JSON.stringify(shown));
+    // The prompt's line wraps whole at the new width, and the reply typed
+    // next follows it on that line (the terminal may leave blanks between:
+    // it places the cursor as the wrapping leaves it).
+    await session.type('l' + enter);
+    const lines = await session.screenLines();
+    assert.match(lines.at(-5), /^Enter Command \(Learn, Recognize, Quit\) => +l$/);
+    assert.deepEqual(lines.slice(-4), ['', '\tLEARN MODE'.replace('\t', ' '.repeat(8)), '', 'Enter # iterations (default is 250 )  ']);
+    await session.page.close();
+});
+
 const touchKeysShown = (session) => session.page.evaluate(() =>
     getComputedStyle(document.getElementById('touch-keys')).display !== 'none');
 
