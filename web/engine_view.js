@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page's read-only view of the engine. Every figure is read from the
 // WebAssembly module's memory through its exported functions
-// (console/platform/web_view.cpp) at the moment it is asked for: nothing of
+// (engine_view.cpp beside this file) at the moment it is asked for: nothing of
 // the network is kept here, and nothing here writes to it. Each number is
 // the engine's double, unrounded. errors() and errorIterations() also
 // take the first entry wanted, 0 when none is given.
