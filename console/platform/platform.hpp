@@ -36,7 +36,8 @@ bool write_output(const char* bytes, std::size_t size);
 bool is_terminal(int fd);
 
 // Readies the standard streams for the dialogue: a reader that has gone
-// makes a write fail instead of ending the process.
+// makes a write fail instead of ending the process. On Windows an interrupt
+// also ends the process with a failure status (windows.cpp).
 void prepare_streams();
 
 // What each platform's source provides for the rule above.
