@@ -52,6 +52,12 @@ bool input_failed();
 // prompt, each progress dot and the end of the dialogue) or full. Output
 // that cannot be written ends the process with a message and status 2.
 void open_output();
+// Called with status 2 in the place of std::exit once output cannot be
+// written and the message is out; none in velmor. The fuzz target puts its
+// own here, which leaves the dialogue for its next input and must not
+// return: should it return, std::exit follows.
+using leave_call = void (*)(int status);
+extern leave_call leave_after_output_failure;
 void put_text(const char* text);
 // put_text of the printf-formatted text, up to reply_capacity - 1 bytes.
 [[gnu::format(printf, 1, 2)]] void put_formatted(const char* format, ...);
