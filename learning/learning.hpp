@@ -26,9 +26,12 @@ void propagate(unit_table pu);
 // then output = 1 / (exp(-sum) + 1).
 void out_f(unit* pu_ptr, unit_table pu);
 
-// Training cycle position (0 Wolf, 1 Grandma, 2 Woodcutter) of the next
-// iteration, and the last recorded error of each pattern.
+// The pattern that the next iteration presents: the training cycle goes
+// 0 Wolf, 1 Grandma, 2 Woodcutter, then starts again.
 extern std::int16_t pattern;
+// The recorded error of each pattern: what the last iteration that recorded
+// one for it measured, before that iteration's weight change; 0 until then.
+// The Learn report names each pattern whose recorded error is above 0.01.
 extern double pattern_err[training_patterns];
 
 // One training iteration on pattern `pattern`; records its error first when
@@ -40,7 +43,7 @@ double pattern_error(std::int16_t pat_num, unit_table pu);
 // The deltas of units 9..15, then of 6..8; then, along the in-lists of
 // units 9..15, then 6..8, each link changes:
 //   temp1 = delta(to) * learning_rate * output(from)
-//   temp2 = data * momentum
+//   temp2 = data * momentum          (data: the link's last change)
 //   data = temp1 + temp2, weight = weight + data.
 void bp_adjust_weights(std::int16_t pat_num, unit_table pu);
 // temp1 = target - o, temp2 = 1 - o, delta = o * temp1 * temp2, where o is
