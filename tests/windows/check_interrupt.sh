@@ -19,6 +19,7 @@ fail() {
     exit 1
 }
 
+# Ends by itself once velmor has gone and the pipe has no reader.
 endless_learning() {
     while printf 'l\n32767\n'; do :; done
 }
@@ -50,7 +51,7 @@ for where in mid_learn at_prompt; do
     kill -INT "$running"
     wait "$running"
     status=$?
-    kill "$feeder" 2>/dev/null
+    [ "$feed" = endless_learning ] || kill "$feeder"
     wait "$feeder" 2>/dev/null
     [ "$status" -eq "$interrupted" ] ||
         fail "$where: status $status, not $interrupted"
