@@ -33,8 +33,8 @@ HANDLE system_handle(int fd)
 }
 
 // An interrupt (Ctrl-C or Ctrl-Break at the console; SIGINT under Wine)
-// ends velmor at once with the status that Windows gives a console program
-// its Ctrl-C ends, STATUS_CONTROL_C_EXIT, so that no caller takes an
+// ends velmor at once with STATUS_CONTROL_C_EXIT, the status that Windows
+// gives a console program which a Ctrl-C ends, so that no caller takes an
 // interrupted session for one that ended by Quit. Windows' own handler
 // would end the process so too, but Wine's ends it with status 0. Nothing
 // more is written, as when the signal ends velmor elsewhere.
