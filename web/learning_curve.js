@@ -14,11 +14,11 @@ import uPlot from './uPlot.esm.js';
 // Each pattern's line differs from the others in dash and in lightness as
 // well as in hue, so that it is told apart without colour vision: the Wolf
 // solid vermilion, Grandma long blue dashes, the Woodcutter black dots. The
-// 0.01 line is thin, grey, and dashed and dotted in turn.
-const patterns = [
-    { label: 'Wolf', stroke: '#d55e00', dash: [], cap: 'butt' },
-    { label: 'Grandma', stroke: '#0072b2', dash: [10, 5], cap: 'butt' },
-    { label: 'Woodcutter', stroke: '#000000', dash: [0.5, 4.5], cap: 'round' },
+// 0.01 line is thin, grey, and dashed and dotted in turn. By pattern number.
+const patternLines = [
+    { stroke: '#d55e00', dash: [], cap: 'butt' },
+    { stroke: '#0072b2', dash: [10, 5], cap: 'butt' },
+    { stroke: '#000000', dash: [0.5, 4.5], cap: 'round' },
 ];
 const lineWidth = 2.25;
 const learnt = { label: '0.01 line', stroke: '#6f6f6f', dash: [12, 4, 2, 4], cap: 'butt', width: 1 };
@@ -56,7 +56,10 @@ function keyOf({ label, stroke, dash, cap, width = lineWidth }) {
 }
 
 export class LearningCurve {
-    constructor(container) {
+    // Draws in `container`, naming the patterns as the scenario
+    // (scenario() of the engine view) does.
+    constructor(container, { patternNames }) {
+        const patterns = patternNames.map((label, k) => ({ label, ...patternLines[k] }));
         this.cycles = [];            // the iteration that starts each cycle kept
         this.errors = [[], [], []];  // per pattern, log10 of the error in that cycle
         this.taken = 0;              // how many entries of the record were taken
