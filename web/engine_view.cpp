@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <emscripten.h>
 
+#include "console/console.hpp"
 #include "console/platform/platform.hpp"
 #include "learning/learning.hpp"
 #include "network/network.hpp"
@@ -257,6 +258,11 @@ EMSCRIPTEN_KEEPALIVE int velmor_view_next_pattern()
 EMSCRIPTEN_KEEPALIVE int velmor_view_iterations()
 {
     return velmor::iterations;
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_error_threshold()
+{
+    return velmor::error_threshold;
 }
 
 EMSCRIPTEN_KEEPALIVE double velmor_view_start_threshold()

@@ -104,11 +104,13 @@ export function installEngineView(session, Module) {
             (row) => range(behaviourCount, (c) => Module._velmor_view_target(row, c))),
     });
 
-    // The pattern that the next iteration presents, and the iteration
-    // count of a Learn with an empty reply.
+    // The pattern that the next iteration presents, the iteration count of
+    // a Learn with an empty reply, and the error above which the Learn
+    // report names a pattern as not yet learnt.
     session.training = () => ({
         nextPattern: Module._velmor_view_next_pattern(),
         iterations: Module._velmor_view_iterations(),
+        errorThreshold: Module._velmor_view_error_threshold(),
     });
 
     // The last Recognize as the engine decided it: `count` the Recognize

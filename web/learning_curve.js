@@ -21,8 +21,7 @@ const patternLines = [
     { stroke: '#000000', dash: [0.5, 4.5], cap: 'round' },
 ];
 const lineWidth = 2.25;
-const learnt = { label: '0.01 line', stroke: '#6f6f6f', dash: [12, 4, 2, 4], cap: 'butt', width: 1 };
-const learntBelow = Math.log10(0.01);
+const learntLine = { stroke: '#6f6f6f', dash: [12, 4, 2, 4], cap: 'butt', width: 1 };
 const mostCycles = 2000;
 
 // An error, from its logarithm, as the legend shows it.
@@ -56,10 +55,13 @@ function keyOf({ label, stroke, dash, cap, width = lineWidth }) {
 }
 
 export class LearningCurve {
-    // Draws in `container`, naming the patterns as the scenario
-    // (scenario() of the engine view) does.
-    constructor(container, { patternNames }) {
+    // Draws in `container`, naming the patterns as the scenario does and
+    // drawing the line of the Learn report's error threshold (scenario()
+    // and training() of the engine view).
+    constructor(container, { patternNames }, { errorThreshold }) {
         const patterns = patternNames.map((label, k) => ({ label, ...patternLines[k] }));
+        const learnt = { label: `${errorThreshold} line`, ...learntLine };
+        this.learntBelow = Math.log10(errorThreshold);
         this.cycles = [];            // the iteration that starts each cycle kept
         this.errors = [[], [], []];  // per pattern, log10 of the error in that cycle
         this.taken = 0;              // how many entries of the record were taken
@@ -145,7 +147,7 @@ export class LearningCurve {
     }
 
     data() {
-        return [this.cycles, ...this.errors, this.cycles.map(() => learntBelow)];
+        return [this.cycles, ...this.errors, this.cycles.map(() => this.learntBelow)];
     }
 }
 

@@ -21,7 +21,7 @@ export class Panel {
         this.outputIds = session.shape().outputs;
         this.network = new NetworkView(byId('network'), byId('figures'), session.shape(), scenario,
             () => session.terminal.focus());
-        this.curve = new LearningCurve(byId('curve'), scenario);
+        this.curve = new LearningCurve(byId('curve'), scenario, session.training());
         this.recognize = new RecognizeBars(byId('recognize'), scenario);
         this.trainingSet = new TrainingSet(byId('training-set'), scenario);
         this.recognizeShown = 0; // the Recognize commands shown, of recognition().count

@@ -56,6 +56,7 @@ function viewedState() {
     const { units, links, patternErrors } = velmor.network();
     const { features, behaviours, inputs, targets } = velmor.scenario();
     const { threshold, decided, answers } = velmor.recognition();
+    const { nextPattern, iterations } = velmor.training();
     return {
         network: {
             units: units.map(({ id, output, delta }) => ({ id, output: hex(output), delta: hex(delta) })),
@@ -65,7 +66,7 @@ function viewedState() {
         scenario: {
             features, behaviours, inputs: inputs.map((row) => row.map(hex)), targets: targets.map((row) => row.map(hex)),
         },
-        training: velmor.training(),
+        training: { nextPattern, iterations },
         recognition: { threshold: hex(threshold), decided, answers: answers.map(hex) },
     };
 }
@@ -148,8 +149,10 @@ test('shape(), the pattern names, the thresholds and a recognition() before any 
         shape: window.velmor.shape(),
         patternNames: window.velmor.scenario().patternNames,
         recognition: window.velmor.recognition(),
+        errorThreshold: window.velmor.training().errorThreshold,
         links: window.velmor.network().links,
     }));
+    assert.equal(viewed.errorThreshold, 0.01);
     const ids = (first, end) => Array.from({ length: end - first }, (_, k) => first + k);
     assert.deepEqual(viewed.shape, { inputs: ids(0, 6), hidden: ids(6, 9), outputs: ids(9, 16), bias: 16 });
     assert.deepEqual(viewed.patternNames, ['Wolf', 'Grandma', 'Woodcutter']);
