@@ -275,13 +275,13 @@ EMSCRIPTEN_KEEPALIVE double velmor_view_threshold_step()
     return velmor::threshold_step;
 }
 
-// The command cycle resets the threshold before each prompt, so the page
-// reads where the last Recognize left it from the view's record.
 EMSCRIPTEN_KEEPALIVE unsigned velmor_view_recognitions()
 {
     return velmor::recognitions;
 }
 
+// The command cycle resets the threshold before each prompt, so the page
+// reads where the last Recognize left it from the view's record.
 EMSCRIPTEN_KEEPALIVE double velmor_view_threshold()
 {
     return velmor::recognitions > 0 ? velmor::recognized_threshold

@@ -48,9 +48,9 @@ export function installEngineView(session, Module) {
     };
 
     // The units by id; the links into the hidden and output units, unit
-    // after unit, each unit's in-links in the order the engine sums them, with the
-    // link's last weight change; the errors of the Wolf, Grandma and the
-    // Woodcutter that the Learn report reads.
+    // after unit, each unit's in-links in the order the engine sums them,
+    // with the link's last weight change; the errors of the Wolf, Grandma
+    // and the Woodcutter that the Learn report reads.
     session.network = () => ({
         units: range(unitCount, (id) => ({
             id,

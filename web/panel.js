@@ -18,8 +18,9 @@ export class Panel {
     constructor(session) {
         this.session = session;
         const scenario = session.scenario();
-        this.outputIds = session.shape().outputs;
-        this.network = new NetworkView(byId('network'), byId('figures'), session.shape(), scenario,
+        const shape = session.shape();
+        this.outputIds = shape.outputs;
+        this.network = new NetworkView(byId('network'), byId('figures'), shape, scenario,
             () => session.terminal.focus());
         this.curve = new LearningCurve(byId('curve'), scenario, session.training());
         this.recognize = new RecognizeBars(byId('recognize'), scenario);
