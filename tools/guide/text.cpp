@@ -112,7 +112,16 @@ std::string unit_name(std::int16_t uid)
     }
     if (std::strcmp(u->label, "output") == 0)
         return velmor::behaviour[uid - velmor::first_output];
+    if (std::strcmp(u->label, "hidden") == 0)
+        return std::string("h").append(whole(uid - velmor::first_hidden + 1));
     return u->label;
+}
+
+std::string unit_cell(std::int16_t uid)
+{
+    if (uid < velmor::first_hidden || uid >= velmor::first_output)
+        return whole(uid);
+    return unit_name(uid) + " (" + whole(uid) + ")";
 }
 
 std::string fill_in(const std::string& text, const figures& f)
