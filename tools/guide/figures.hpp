@@ -20,6 +20,12 @@ namespace velmor_tools
 {
 
 using figures = std::map<std::string, std::string>;
+using rows = std::vector<std::vector<std::string>>;
+
+// The training patterns, as velmor numbers them.
+inline constexpr std::int16_t wolf = 0;
+inline constexpr std::int16_t grandma = 1;
+inline constexpr std::int16_t woodcutter = 2;
 
 // Six digits after the point, as velmor's reports print; a whole number
 // (an input, a target of 0 or 1) plainly. A negative figure has the minus
@@ -32,8 +38,7 @@ std::string plain(double value);
 // "a, b and c".
 std::string join(const std::vector<std::string>& items);
 // A Markdown table.
-std::string table(const std::vector<std::string>& header,
-                  const std::vector<std::vector<std::string>>& rows);
+std::string table(const std::vector<std::string>& header, const rows& cells);
 // Ends the program when the guide's working differs from the engine's.
 void expect_same(double worked, double engine, const std::string& what);
 // Ends the program when something that the guide's words say of the

@@ -19,10 +19,7 @@ namespace
 {
 
 using velmor::pu;
-using rows = std::vector<std::vector<std::string>>;
 
-constexpr std::int16_t wolf = 0;
-constexpr std::int16_t grandma = 1;
 constexpr std::int16_t shown_hidden = velmor::first_hidden;
 constexpr std::int16_t last_output = velmor::bias_uid - 1;
 

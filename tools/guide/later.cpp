@@ -19,11 +19,7 @@ namespace
 {
 
 using velmor::pu;
-using rows = std::vector<std::vector<std::string>>;
 
-constexpr std::int16_t wolf = 0;
-constexpr std::int16_t grandma = 1;
-constexpr std::int16_t woodcutter = 2;
 constexpr std::size_t last_iteration = 1000;
 
 // A character as a sentence names it.

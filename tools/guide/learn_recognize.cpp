@@ -23,10 +23,6 @@ namespace
 using velmor::pattern_name;
 using velmor::pu;
 
-constexpr std::int16_t wolf = 0;
-constexpr std::int16_t grandma = 1;
-constexpr std::int16_t woodcutter = 2;
-
 // The first iteration in which pattern k's error is at most the limit; 0
 // when there is none.
 long first_below(const training_record& c, int k)

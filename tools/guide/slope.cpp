@@ -18,7 +18,6 @@ namespace
 
 using velmor::pu;
 
-constexpr std::int16_t wolf = 0;
 constexpr double nudge = 0.001;
 
 } // namespace

@@ -49,8 +49,7 @@ std::string join(const std::vector<std::string>& items)
     return text;
 }
 
-std::string table(const std::vector<std::string>& header,
-                  const std::vector<std::vector<std::string>>& rows)
+std::string table(const std::vector<std::string>& header, const rows& cells)
 {
     std::string text;
     std::string rule;
@@ -59,7 +58,7 @@ std::string table(const std::vector<std::string>& header,
         rule += "|---";
     }
     text += "|\n" + rule + "|\n";
-    for (const std::vector<std::string>& row : rows) {
+    for (const std::vector<std::string>& row : cells) {
         for (const std::string& cell : row)
             text += "| " + cell + " ";
         text += "|\n";

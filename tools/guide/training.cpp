@@ -72,7 +72,7 @@ void record_iteration(training_record& r, std::int16_t presented,
     r.error.push_back(velmor::pattern_err[presented]);
     r.gradient_only.push_back(
         error_by_gradient_parts(presented, weights, changes));
-    r.wolf_after.push_back(error_now(0));
+    r.wolf_after.push_back(error_now(wolf));
 }
 
 void train_until(training_record& r, std::size_t iterations)
