@@ -53,7 +53,7 @@ function page(markdown) {
   <nav><a href="./">velmor's page</a>: train the network and watch it learn, one iteration at a time</nav>
   <main>
 ${body}  </main>
-  <nav><a href="./">Back to velmor's page</a></nav>
+  <footer><a href="./">Back to velmor's page</a></footer>
 </body>
 </html>
 `;

@@ -4,9 +4,11 @@
 // holds every figure of docs/guide.md in the same order, its tables cell
 // for cell and velmor's quoted output line for line, shows both pictures,
 // reads on a phone and at a desk without sideways scrolling, keeps to its
-// own strict Content-Security-Policy, and links back to the page.
+// own strict Content-Security-Policy, gives axe-core no violation, and links
+// back to the page.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -18,6 +20,10 @@ const root = fileURLToPath(new URL('../..', import.meta.url));
 const guide = readFileSync(join(root, 'docs/guide.md'), 'utf8').replace(/<!--[^]*?-->\n?/g, '');
 
 const velmorPage = pageUnderTest();
+
+// axe-core (pinned), given to the guide as source to evaluate: its policy
+// lets no script tag in.
+const axeSource = readFileSync(createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8');
 
 // Every policy violation in any document of the page, from its start: an
 // init script, which open() takes as a hook's expression, evaluated in
@@ -111,7 +117,7 @@ test('the guide beside the page holds docs/guide.md, its every figure, table and
 });
 
 for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 }]) {
-    test(`at ${viewport.width}x${viewport.height} the guide reads without sideways scrolling, under its own strict policy, and leads back to the page`, { timeout: 60000 }, async () => {
+    test(`at ${viewport.width}x${viewport.height} the guide reads without sideways scrolling, under its own strict policy, to axe without a violation, and leads back to the page`, { timeout: 60000 }, async () => {
         const session = await openGuide(viewport);
         const { page } = session;
         const look = await page.evaluate(() => {
@@ -137,6 +143,10 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 
             assert.ok(look.widestTable > viewport.width, 'a table wider than a phone, which scrolls in its box');
         assert.equal(look.inline, 0);
         assert.deepEqual(look.violations, []);
+        await page.evaluate(axeSource);
+        const accessibility = await page.evaluate(async () => (await window.axe.run(document)).violations
+            .map(({ id, help, nodes }) => `${id}: ${help} (${nodes.map((node) => node.target).join(', ')})`));
+        assert.deepEqual(accessibility, []);
 
         await follow(page, './');
         await page.waitForFunction((prompt) => window.velmor?.output.endsWith(prompt), commandPrompt);
