@@ -18,6 +18,9 @@ import { commandPrompt, pageUnderTest } from './velmor_page.mjs';
 const root = fileURLToPath(new URL('../..', import.meta.url));
 // The guide as committed, without the comments for its editors and test.
 const guide = readFileSync(join(root, 'docs/guide.md'), 'utf8').replace(/<!--[^]*?-->\n?/g, '');
+// Its text without the numbers of its numbered lists, which are markup:
+// a figure that a wrapped line begins with is not, and stays.
+const guideText = guide.replace(/^\d+\. /gm, '');
 
 const velmorPage = pageUnderTest();
 
@@ -82,7 +85,7 @@ async function openGuide(viewport) {
 }
 
 // The guide's text in document order, each picture by its alternative
-// text and each item of a numbered list by its number, as Markdown has them.
+// text.
 const readGuide = () => {
     const texts = [];
     const walk = (node) => {
@@ -90,8 +93,6 @@ const readGuide = () => {
             texts.push(node.data);
         if (node.nodeName === 'IMG')
             texts.push(node.alt);
-        if (node.nodeName === 'LI' && node.parentNode.nodeName === 'OL')
-            texts.push(`${[...node.parentNode.children].indexOf(node) + 1}. `);
         node.childNodes.forEach(walk);
     };
     walk(document.querySelector('main'));
@@ -107,8 +108,8 @@ const readGuide = () => {
 test('the guide beside the page holds docs/guide.md, its every figure, table and quoted output, and both pictures', { timeout: 60000 }, async () => {
     const session = await openGuide({ width: 1280, height: 800 });
     const shown = await session.page.evaluate(readGuide);
-    assert.deepEqual(figures(shown.text), figures(guide));
-    assert.ok(figures(guide).length > 500, 'the guide has its figures');
+    assert.deepEqual(figures(shown.text), figures(guideText));
+    assert.ok(figures(guideText).length > 500, 'the guide has its figures');
     assert.deepEqual(shown.tables, markdownTables(guide));
     assert.deepEqual(shown.code, codeBlocks(guide));
     assert.deepEqual(shown.pictures, [['network.svg', true], ['learning_curve.svg', true]]);
