@@ -74,8 +74,18 @@ async function follow(page, href) {
     }, href);
     assert.ok(at, `a link to ${href}`);
     await page.mouse.click(at.x, at.y);
-    await page.waitForFunction((url) => location.href === url && document.readyState === 'complete' &&
-        [...document.images].every((image) => image.complete), at.url);
+    // Asked from here, since a wait inside the page ends with its document.
+    const arrived = (url) => location.href === url && document.readyState === 'complete' &&
+        [...document.images].every((image) => image.complete);
+    for (const end = Date.now() + 10000; ; await new Promise((pause) => setTimeout(pause, 50))) {
+        try {
+            if (await page.evaluate(arrived, at.url))
+                return;
+        } catch {
+            // the document that was asked went meanwhile
+        }
+        assert.ok(Date.now() < end, `the link to ${href} leads to ${at.url}`);
+    }
 }
 
 async function openGuide(viewport) {
