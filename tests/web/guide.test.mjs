@@ -24,8 +24,8 @@ const guideText = guide.replace(/^\d+\. /gm, '');
 
 const velmorPage = pageUnderTest();
 
-// axe-core (pinned), given to the guide as source to evaluate: its policy
-// lets no script tag in.
+// axe-core (pinned), given to the guide as an expression to evaluate: its
+// policy lets no script tag in, not even the test's own.
 const axeSource = readFileSync(createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8');
 
 // Every policy violation in any document of the page, from its start: an
@@ -154,7 +154,7 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 
             assert.ok(look.widestTable > viewport.width, 'a table wider than a phone, which scrolls in its box');
         assert.equal(look.inline, 0);
         assert.deepEqual(look.violations, []);
-        await page.evaluate(axeSource);
+        await page.evaluate(`(function () {\n${axeSource}\n}).call(window)`);
         const accessibility = await page.evaluate(async () => (await window.axe.run(document)).violations
             .map(({ id, help, nodes }) => `${id}: ${help} (${nodes.map((node) => node.target).join(', ')})`));
         assert.deepEqual(accessibility, []);
