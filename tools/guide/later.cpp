@@ -280,8 +280,13 @@ std::vector<std::vector<int>> hidden_on()
 void add_later_training(figures& f, training_record& r)
 {
     add_step_helped(f, r);
+    // The last iteration of a first Learn, named as the page's walk-through
+    // names it: its pattern as the Learn report does.
     f["default_last"] =
-        character(r.pattern[static_cast<std::size_t>(velmor::iterations) - 1]);
+        std::string("the ")
+            .append(velmor::pattern_name[r.pattern[static_cast<std::size_t>(
+                velmor::iterations - 1)]])
+            .append(" pattern");
     train_until(r, last_iteration);
     add_wolf_climb(f, r);
     add_hidden_outputs(f, "hidden_1000");
