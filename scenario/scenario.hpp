@@ -33,12 +33,25 @@ extern const char* const p[feature_count];
 // Woodcutter".
 extern const char* const behaviour[behaviour_count];
 
+// How the dialogue names each training pattern, by pattern number: in the
+// Learn report's error line ("Error for Wolf pattern") and in the sentence
+// after it ("I don't know the Wolf very well.").
+inline const char* const pattern_name[training_patterns] = {"Wolf", "Grandma",
+                                                            "Woodcutter"};
+inline const char* const pattern_character[training_patterns] = {
+    "the Wolf", "Grandma", "Mr. Woodcutter"};
+
+// Each Recognize command starts at this threshold and lowers it by
+// threshold_step while no output is above it.
+inline constexpr double start_threshold = 0.8;
+inline constexpr double threshold_step = 0.01;
+
 extern std::int16_t iterations;    // the iteration count, 250 at start
 extern const double learning_rate; // the learning rate, 0.2
 extern const double momentum;      // the momentum, 0.9
 // The threshold that an output must be above for Recognize to print its
-// behaviour: 0.8 at the start of every command, lowered by 0.01 (one "?")
-// while no output is above it.
+// behaviour: start_threshold at the start of every command, lowered by
+// threshold_step (one "?") while no output is above it.
 extern double testval;
 // Whether the Recognize under way has printed a behaviour yet (1) or not (0):
 // the threshold stops falling once it has.
