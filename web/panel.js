@@ -3,9 +3,10 @@
 // Recognize and the training set, read from the engine view of
 // window.velmor (network(), errors(), ...), which it never changes.
 import { LearningCurve } from './learning_curve.js';
-import { NetworkView } from './network_view.js';
+import { NetworkView, shortName, unitName } from './network_view.js';
 import { RecognizeBars } from './recognize_bars.js';
-import { TrainingSet } from './training_set.js';
+import { characters, TrainingSet } from './training_set.js';
+import { Walkthrough } from './walkthrough.js';
 
 const recognizeHeader = '\nLittle Red Riding Hood: \n';
 const commandPrompt = '\nEnter Command (Learn, Recognize, Quit) => ';
@@ -26,20 +27,29 @@ export class Panel {
         this.curve = new LearningCurve(byId('curve'));
         this.recognize = new RecognizeBars(byId('recognize'), scenario);
         this.trainingSet = new TrainingSet(byId('training-set'), scenario);
+        const names = Array.from({ length: 17 }, (_, id) => unitName(id, scenario));
+        const shortNames = Array.from({ length: 17 }, (_, id) => shortName(id, scenario));
+        this.walkthrough = new Walkthrough(byId('walkthrough'), this.network, scenario,
+            { names, shortNames }, characters);
         this.recognizeShown = 0; // the output's length when the last Recognize showed
         this.curveDrawnAt = -Infinity;
-        this.anyRun = false; // whether a training iteration has run
         this.refresh();
     }
 
     // Shows the engine's state as it is now: at each paint turn of a Learn.
     refresh() {
         const { session } = this;
-        this.network.update(session.network());
+        const last = session.lastIteration();
+        const recognized = session.outputsFromRecognition();
+        this.network.update(session.network(), {
+            recognize: recognized,
+            iteration: last && `iteration ${last.number} (${characters[last.pattern]})`,
+        });
+        if (!recognized)
+            this.network.showRecognition(null);
         if (performance.now() - this.curveDrawnAt >= curveEveryMs)
             this.drawCurve();
-        this.anyRun ||= session.errors().length > 0;
-        this.trainingSet.update(session.training(), this.anyRun);
+        this.trainingSet.update(last, recognized);
     }
 
     // velmor goes on after a reply: the curve waits its time before it is
@@ -58,15 +68,23 @@ export class Panel {
     waiting() {
         this.drawCurve();
         this.refresh();
+        this.walkthrough.offerIteration(this.session.iteration());
         const { output } = this.session;
         const header = output.lastIndexOf(recognizeHeader);
         if (header < this.recognizeShown || !output.endsWith(commandPrompt))
             return;
         this.recognizeShown = output.length;
-        const outputs = this.session.network().units.slice(9, 16).map((unit) => unit.output);
+        const outputUnits = this.session.network().units.slice(9, 16);
+        const outputs = outputUnits.map((unit) => unit.output);
         const printed = output.slice(header + recognizeHeader.length, -commandPrompt.length);
         const marks = /^\?*/.exec(printed)[0].length;
         const behaviours = printed.slice(marks).split('\n').slice(1).map((line) => line.trimEnd());
-        this.recognize.show(outputs, this.session.recognition(), { marks, behaviours });
+        const recognition = this.session.recognition();
+        this.recognize.show(outputs, recognition, { marks, behaviours });
+        this.network.showRecognition({
+            outputs: outputUnits,
+            threshold: recognition.threshold,
+            printed: this.session.scenario().behaviours.map((behaviour) => behaviours.includes(behaviour)),
+        });
     }
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The training set: for the Wolf, Grandma and the Woodcutter, a column of
 // their six features (the inputs, yes or no) and seven target behaviours
-// (0.9 to bring out, 0.1 not to), with the pattern presented last marked.
-const characters = ['Wolf', 'Grandma', 'Woodcutter'];
+// (0.9 to bring out, 0.1 not to), with the pattern that the last training
+// iteration presented marked and named with that iteration.
+// The patterns as a sentence names them.
+export const characters = ['the Wolf', 'Grandma', 'the Woodcutter'];
 // The column headings may break, with a hyphen, on a narrow screen.
 const headings = ['Wolf', 'Grand\u00adma', 'Wood\u00adcutter'];
 
@@ -39,21 +41,23 @@ export class TrainingSet {
         group('Behaviours (targets)', behaviours, targets, String);
         this.note = document.createElement('p');
         container.append(table, this.note);
-        this.marked = undefined;
+        this.shownNote = null;
     }
 
-    // Marks the pattern presented last, from training() of the engine view,
-    // once an iteration has run.
-    update({ nextPattern }, anyRun) {
-        const last = anyRun ? (nextPattern + 2) % 3 : null;
-        if (last === this.marked)
+    // Marks the pattern that the last training iteration presented, from
+    // lastIteration() of the engine view (null before the first); says
+    // when a Recognize has presented its own answers since.
+    update(last, recognized) {
+        const note = last === null
+            ? 'No training iteration has run yet.'
+            : `Presented last in training: ${characters[last.pattern]}, in iteration ${last.number} (marked)` +
+              (recognized ? '; the last Recognize, after it, presented your answers.' : '.');
+        if (note === this.shownNote)
             return;
         for (const [k, column] of this.columns.entries())
-            column.forEach((td) => td.classList.toggle('last', k === last));
-        this.note.textContent = last === null
-            ? 'No training iteration has run yet.'
-            : `Presented last: ${characters[last]} (marked).`;
-        this.marked = last;
+            column.forEach((td) => td.classList.toggle('last', k === last?.pattern));
+        this.note.textContent = note;
+        this.shownNote = note;
     }
 }
 
