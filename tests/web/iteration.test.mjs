@@ -130,3 +130,192 @@ describe('iteration() against the native engine', { timeout: 120000 }, () => {
         }
     });
 });
+
+// In the page: each stage of the walk-through, from its first, as shown:
+// its title, the figures of its table and results with their paths, what
+// the screen reader hears, the pass, and the units and links lit.
+function walkedStages() {
+    const { network } = window.velmor.panel;
+    const byId = (id) => document.getElementById(id);
+    if (byId('walk-open').textContent !== 'Close')
+        byId('walk-open').click();
+    document.querySelector('#walkthrough').dispatchEvent(new KeyboardEvent('keydown', { key: 'Home', bubbles: true }));
+    const stages = [];
+    for (;;) {
+        stages.push({
+            title: document.querySelector('.walk-table caption').textContent,
+            place: document.querySelector('.walk-place').textContent,
+            heard: document.querySelector('#walkthrough [aria-live]').textContent,
+            figures: [...document.querySelectorAll('#walkthrough [data-figure]')].map((cell) => ({
+                path: cell.dataset.figure, text: cell.textContent, whole: cell.title,
+            })),
+            pass: network.svg.dataset.pass,
+            units: network.units.filter((entry) => entry.item.classList.contains('lit')).map((entry) => entry.id),
+            links: network.links.flatMap((entry, k) => (entry.item.classList.contains('lit') ? [k] : [])),
+        });
+        if (byId('walk-next').disabled)
+            return stages;
+        byId('walk-next').click();
+    }
+}
+
+// The figure at `path` ("links.3.netTerm", "targets.0.2") of the iteration
+// or the scenario.
+const at = (path, iteration, scenario) => path.split('.')
+    .reduce((value, key) => value[key], path.startsWith('targets') ? scenario : iteration);
+
+describe('the walk-through', { timeout: 120000 }, () => {
+    let session;
+    let first;
+    let stages;
+    let iteration;
+    let scenario;
+
+    before(async () => {
+        session = await velmorPage.open({ viewport: { width: 1280, height: 800 } });
+        assert.equal(await session.page.evaluate(() => document.getElementById('walk-open').textContent), '');
+        await session.type('l' + enter);
+        await session.type('1' + enter);
+        first = await session.page.evaluate(walkedStages);
+        await session.type('l' + enter);
+        await session.type('250' + enter);
+        stages = await session.page.evaluate(walkedStages);
+        [iteration, scenario] = await session.page.evaluate(() => [window.velmor.iteration(), window.velmor.scenario()]);
+    });
+
+    after(() => session?.page.close());
+
+    test('after `l`, 1 it walks the page\'s first iteration, the Wolf\'s, figure for figure the guide\'s', () => {
+        assert.match(first[0].place, /^Stage 1 of 26, iteration 1: the Wolf$/);
+        const byTitle = (title) => first.find((stage) => stage.title.startsWith(title));
+        const figure = (stage, path) => stage.figures.find((shown) => shown.path === path).text;
+        // The guide's figures, to six decimals.
+        assert.equal(figure(byTitle('h1'), 'units.6.net'), '0.383297');
+        assert.equal(figure(byTitle('h1'), 'units.6.output'), '0.594668');
+        assert.equal(figure(byTitle('The error'), 'error'), '1.002253');
+        assert.equal(figure(byTitle('The deltas of the output units'), 'units.15.delta'), '−0.110112');
+        assert.equal(figure(byTitle('The delta of h1'), 'units.6.delta'), '−0.056530');
+        const intoH1 = byTitle('The links into h1');
+        assert.deepEqual(intoH1.figures.filter(({ path }) => path.startsWith('links.6.')).map(({ text }) => text),
+            ['0.010569', '−0.011306', '0', '−0.011306', '−0.000737']);
+    });
+
+    test('each stage shows the figures of iteration(), each whole on hover', () => {
+        assert.equal(stages[0].place, `Stage 1 of ${stages.length}, iteration 251: Grandma`);
+        let checked = 0;
+        for (const { title, figures } of stages) {
+            assert.ok(figures.length > 0, title);
+            for (const { path, text, whole } of figures) {
+                const value = at(path, iteration, scenario);
+                assert.equal(whole, String(value), `${title}: ${path}`);
+                assert.ok(Math.abs(Number(text.replace('−', '-')) - value) <= 5e-7, `${title}: ${path} ${text}`);
+                ++checked;
+            }
+        }
+        assert.ok(checked > 400, `${checked} figures`);
+    });
+
+    test('each stage lights the units and links it names, forward then backward', () => {
+        const { links, units } = iteration;
+        const idIn = (title) => Number(/unit (\d+)\)/.exec(title)[1]);
+        const into = (id) => links.flatMap((link, k) => (link.to === id ? [k] : []));
+        const ends = (ks, end) => ks.map((k) => links[k][end]);
+        const sorted = (list) => [...new Set(list)].sort((a, b) => a - b);
+        const outputs = units.filter((unit) => unit.difference !== null).map((unit) => unit.id);
+        for (const { title, pass, units: lit, links: litLinks } of stages) {
+            let expected;
+            if (title.startsWith('The inputs'))
+                expected = ['forward', units.filter((unit) => unit.net === null).map((unit) => unit.id), []];
+            else if (title.endsWith('net input and output'))
+                expected = ['forward', [...ends(into(idIn(title)), 'from'), idIn(title)], into(idIn(title))];
+            else if (title.startsWith('The error'))
+                expected = ['error', outputs, []];
+            else if (title.startsWith('The deltas of the output units'))
+                expected = ['backward', outputs, []];
+            else if (title.startsWith('The delta of'))
+                expected = ['backward', [...ends(units[idIn(title)].outLinks, 'to'), idIn(title)], units[idIn(title)].outLinks];
+            else
+                expected = ['backward', [...ends(into(idIn(title)), 'from'), idIn(title)], into(idIn(title))];
+            assert.deepEqual([pass, lit, litLinks], [expected[0], sorted(expected[1]), sorted(expected[2])], title);
+        }
+        // The forward pass goes from the hidden units to the output units, the
+        // backward from the output units' deltas to the hidden units' weights.
+        const order = stages.map(({ title }) => title);
+        assert.ok(order.indexOf('h3 (hidden unit 8): net input and output') <
+            order.indexOf('Screams (output unit 9): net input and output'));
+        assert.ok(order.indexOf('The links into Flirts with Woodcutter (output unit 15): their new weights') <
+            order.indexOf('The links into h1 (hidden unit 6): their new weights'));
+    });
+
+    test('a screen reader hears each stage', () => {
+        stages.forEach(({ title, heard }, k) => assert.ok(heard.startsWith(`Stage ${k + 1} of ${stages.length}: ${title}.`), heard));
+    });
+
+    test('Next, Back, Home, End, Play and Escape by keyboard; Next by the mouse', { timeout: 30000 }, async () => {
+        const { page } = session;
+        const place = () => page.evaluate(() => {
+            const open = document.getElementById('walk-open').textContent === 'Close';
+            return open ? Number(/Stage (\d+)/.exec(document.querySelector('.walk-place').textContent)[1]) : 0;
+        });
+        await page.evaluate(() => document.getElementById('walk-open').click());
+        assert.equal(await place(), 0);
+        await page.evaluate(() => document.getElementById('walk-open').focus());
+        await page.keyboard.press('Enter');
+        assert.equal(await place(), 1);
+        await page.keyboard.press('ArrowRight');
+        await page.keyboard.press('ArrowRight');
+        assert.equal(await place(), 3);
+        await page.keyboard.press('ArrowLeft');
+        assert.equal(await place(), 2);
+        await page.keyboard.press('End');
+        assert.equal(await place(), stages.length);
+        await page.keyboard.press('Home');
+        assert.equal(await place(), 1);
+        await page.evaluate(() => document.getElementById('walk-next').focus());
+        await page.keyboard.press('Enter');
+        await page.keyboard.press(' ');
+        assert.equal(await place(), 3);
+        await page.evaluate(() => document.getElementById('walk-play').focus());
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => document.querySelector('.walk-place').textContent.startsWith('Stage 4 '));
+        await page.keyboard.press('Enter');
+        assert.equal(await page.evaluate(() => document.getElementById('walk-play').textContent), 'Play');
+        const box = await page.evaluate(() => {
+            const { x, y, width, height } = document.getElementById('walk-next').getBoundingClientRect();
+            return { x: x + width / 2, y: y + height / 2 };
+        });
+        await page.mouse.click(box.x, box.y);
+        assert.equal(await place(), 5);
+        await page.keyboard.press('Escape');
+        assert.equal(await place(), 0);
+        await page.evaluate(() => document.getElementById('terminal').querySelector('textarea').focus());
+    });
+
+    test('after a Recognize no unit shows an output beside a delta of another pass', async () => {
+        const { page } = session;
+        for (const reply of ['r', ...woodcutter])
+            await session.type(reply + enter);
+        const shownFor = (id) => page.evaluate((unit) => {
+            const { network } = window.velmor.panel;
+            network.choose(network.units[unit]);
+            return document.getElementById('figures').textContent;
+        }, id);
+        const { units } = await page.evaluate(() => window.velmor.network());
+        for (const unit of units) {
+            const text = await shownFor(unit.id);
+            assert.ok(text.includes(`in the last Recognize: output ${unit.output}.`), text);
+            assert.ok(!/delta -?\d/.test(text), text);
+        }
+        // The walk-through still shows the iteration's own pass: its outputs,
+        // beside its deltas, not the Recognize's.
+        const walked = await page.evaluate(walkedStages);
+        const outputDeltas = walked.find(({ title }) => title === 'The deltas of the output units');
+        const output15 = outputDeltas.figures.find(({ path }) => path === 'units.15.output');
+        assert.equal(output15.whole, String(iteration.units[15].output));
+        assert.notEqual(iteration.units[15].output, units[15].output);
+        const text = await shownFor(15);
+        assert.ok(text.includes('in iteration 251: Grandma: ') && text.includes(`output ${iteration.units[15].output}`) &&
+            text.includes(`delta ${iteration.units[15].delta}`), text);
+        await page.evaluate(() => document.getElementById('walk-open').click());
+    });
+});
