@@ -196,9 +196,10 @@ void write_iteration(long number)
     }
     static velmor::iteration_working working;
     velmor::work_out(record, pu, working);
-    std::printf("{\"number\":%llu,\"pattern\":%d,\"error\":\"%016llx\",\"units\":[",
-                static_cast<unsigned long long>(record.number), record.pattern,
-                bits(record.error));
+    std::printf(
+        "{\"number\":%llu,\"pattern\":%d,\"error\":\"%016llx\",\"units\":[",
+        static_cast<unsigned long long>(record.number), record.pattern,
+        bits(record.error));
     for (std::int16_t id = 0; id < velmor::unit_count; ++id) {
         std::printf("%s{\"id\":%d", id == 0 ? "" : ",", id);
         write_figure("net", working.net[id]);

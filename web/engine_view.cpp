@@ -2,8 +2,8 @@
 // The web page's view of the engine: the record of every training
 // iteration's error, the last iteration's working, and the exported
 // functions through which the page (web/engine_view.js) reads the network,
-// the records and the scenario tables. They only read: the dialogue and the training are the same with
-// the view open or closed.
+// the records and the scenario tables. They only read: the dialogue and the
+// training are the same with the view open or closed.
 #include <cstdint>
 #include <emscripten.h>
 

@@ -15,22 +15,15 @@ namespace
 
 constexpr double none = std::numeric_limits<double>::quiet_NaN();
 
-// Calls visit(k, link) for every link, by k.
-template <typename Visit>
-void for_each_link(unit_table pu, Visit visit)
+void links_in_order(unit_table pu, const link* (&order)[link_count])
 {
     int k = 0;
     for (std::int16_t id = first_hidden; id < bias_uid; ++id)
-        for (link* l = pu[id]->inlinks; l != nullptr; l = l->next_inlink)
-            visit(k++, *l);
+        for (const link* l = pu[id]->inlinks; l != nullptr; l = l->next_inlink)
+            order[k++] = l;
 }
 
-void links_in_order(unit_table pu, const link* (&order)[link_count])
-{
-    for_each_link(pu, [&order](int k, const link& l) { order[k] = &l; });
-}
-
-int index_of(const link* (&order)[link_count], const link* l)
+int index_of(const link* const (&order)[link_count], const link* l)
 {
     for (int k = 0; k < link_count; ++k)
         if (order[k] == l)
@@ -40,7 +33,8 @@ int index_of(const link* (&order)[link_count], const link* l)
 
 // Each unit's net input, term by term along its in-list, from the weights
 // the iteration began with.
-void work_forward(const iteration_record& record, const link* (&order)[link_count],
+void work_forward(const iteration_record& record,
+                  const link* const (&order)[link_count],
                   iteration_working& working)
 {
     for (int k = 0; k < link_count; ++k) {
@@ -72,12 +66,14 @@ void work_error(const iteration_record& record, iteration_working& working)
 // Each hidden unit's error_sum, term by term along its out-list, from the
 // weights the iteration began with.
 void work_backward(const iteration_record& record, unit_table pu,
-                   const link* (&order)[link_count], iteration_working& working)
+                   const link* const (&order)[link_count],
+                   iteration_working& working)
 {
     for (std::int16_t id = 0; id < unit_count; ++id) {
         int at = 0;
         double sum = 0.0;
-        for (const link* l = pu[id]->outlinks; l != nullptr; l = l->next_outlink) {
+        for (const link* l = pu[id]->outlinks; l != nullptr;
+             l = l->next_outlink) {
             const int k = index_of(order, l);
             working.out_link[id][at++] = k;
             if (id < first_hidden || id >= first_output)
@@ -94,12 +90,16 @@ void work_backward(const iteration_record& record, unit_table pu,
 
 } // namespace
 
+// The links stay where construction put them, so their order is found
+// once; the copy then reads them without walking the lists.
 void record_start(iteration_record& record, unit_table pu)
 {
-    for_each_link(pu, [&record](int k, const link& l) {
-        record.weight_before[k] = l.weight;
-        record.change_before[k] = l.data;
-    });
+    if (record.links[0] == nullptr)
+        links_in_order(pu, record.links);
+    for (int k = 0; k < link_count; ++k) {
+        record.weight_before[k] = record.links[k]->weight;
+        record.change_before[k] = record.links[k]->data;
+    }
 }
 
 void record_end(iteration_record& record, unit_table pu, std::int16_t presented)
@@ -119,8 +119,7 @@ void work_out(const iteration_record& record, unit_table pu,
             working.square[id] = working.square_sum[id] = none;
     for (int k = 0; k < link_count; ++k)
         working.error_terms.term[k] = working.error_terms.sum[k] = none;
-    const link* order[link_count];
-    links_in_order(pu, order);
+    const auto& order = record.links;
     work_forward(record, order, working);
     work_error(record, working);
     work_backward(record, pu, order, working);

@@ -21,12 +21,13 @@ namespace velmor
 // What an iteration starts from and what it alone leaves: a Recognize
 // after it sets the outputs again, and the next iteration the rest.
 struct iteration_record {
-    std::uint64_t number = 0;          // 1 for the first iteration; 0 before it
-    std::int16_t pattern = 0;          // 0 Wolf, 1 Grandma, 2 Woodcutter
-    double error = 0.0;                // the pattern's error in its forward pass
-    double weight_before[link_count];  // by k, as the iteration began
-    double change_before[link_count];  // by k, the last change before it
-    double output[unit_count];         // by id, as its forward pass set them
+    const link* links[link_count] = {}; // by k, once the first iteration starts
+    std::uint64_t number = 0;         // 1 for the first iteration; 0 before it
+    std::int16_t pattern = 0;         // 0 Wolf, 1 Grandma, 2 Woodcutter
+    double error = 0.0;               // the pattern's error in its forward pass
+    double weight_before[link_count]; // by k, as the iteration began
+    double change_before[link_count]; // by k, the last change before it
+    double output[unit_count];        // by id, as its forward pass set them
 };
 
 // A sum as it is formed: each term, and the sum once the term is added.
@@ -44,8 +45,9 @@ struct iteration_working {
     double complement[unit_count]; // units 6..15: 1 - o
     double square[unit_count];     // units 9..15: (t - o)^2
     double square_sum[unit_count]; // units 9..15: the error's sum so far
-    running_sum error_terms;       // by k, from units 6..8: delta(to) * weight before
-    int out_link[unit_count][unit_count]; // by id, k along its out-list; -1 after the last
+    running_sum error_terms; // by k, from units 6..8: delta(to) * weight before
+    int out_link[unit_count]
+                [unit_count]; // by id, k along its out-list; -1 after the last
     double gradient_part[link_count];
     double momentum_part[link_count];
 };
@@ -53,10 +55,12 @@ struct iteration_working {
 // Before an iteration: the weights and changes it starts from.
 void record_start(iteration_record& record, unit_table pu);
 // After it: its number, pattern, outputs and error.
-void record_end(iteration_record& record, unit_table pu, std::int16_t presented);
+void record_end(iteration_record& record, unit_table pu,
+                std::int16_t presented);
 
 // The working of the recorded iteration, while the network still holds the
 // deltas, changes and weights that it left.
-void work_out(const iteration_record& record, unit_table pu, iteration_working& working);
+void work_out(const iteration_record& record, unit_table pu,
+              iteration_working& working);
 
 } // namespace velmor

@@ -143,6 +143,8 @@ export class NetworkView {
     // output units: { outputs, threshold, printed } with `printed` whether
     // velmor printed each behaviour; null takes the bars away.
     showRecognition(recognition) {
+        if (recognition === null && this.recognition === null)
+            return;
         this.recognition = recognition;
         this.layOutBars(this.narrowScreen.matches ? narrow : wide);
     }
@@ -214,7 +216,9 @@ export class NetworkView {
         outputs.forEach(({ id, output }, c) => {
             const at = place(id, layout);
             const x = at.x + layout.apart;
-            const y = at.y + layout.radius - 1;
+            // Under the name's second line, when it has two (its lines stand
+            // 1.2em apart, centred on the unit).
+            const y = at.y + (this.units[id].lines > 1 ? layout.radius + 6 : layout.radius - 1);
             this.barLayer.append(
                 element('rect', { class: 'bar-track', x, y, width: layout.bar, height: 5 }),
                 element('rect', {
@@ -247,6 +251,7 @@ export class NetworkView {
             for (const [key, value] of Object.entries({ cx: at.x, cy: at.y, r: layout.radius }))
                 unit.disc.setAttribute(key, value);
             const label = labelOf(unit.id, this.shortNames[unit.id], at, layout);
+            unit.lines = label.childElementCount || 1;
             if (unit.label)
                 unit.label.replaceWith(label);
             else
