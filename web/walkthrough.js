@@ -40,7 +40,7 @@ export class Walkthrough {
         this.offer = make('p', { class: 'walk-offer' },
             'After a Learn, its last iteration can be worked through here, stage by stage.');
         this.openButton = make('button', { type: 'button', id: 'walk-open' });
-        this.openButton.addEventListener('click', () => (this.at < 0 ? this.go(0) : this.close()));
+        this.openButton.addEventListener('click', () => (this.at < 0 ? this.opened() : this.close()));
         this.controls = make('div', { class: 'walk-controls', hidden: '' });
         this.back = make('button', { type: 'button', id: 'walk-back' }, 'Back');
         this.play = make('button', { type: 'button', id: 'walk-play' }, 'Play');
@@ -88,6 +88,15 @@ export class Walkthrough {
 
     label() {
         return `iteration ${this.iteration.number}: ${this.characters[this.iteration.pattern]}`;
+    }
+
+    // Opens at the first stage; where the stage would end below the window,
+    // the network's section comes to its top, so that the picture and the
+    // working are in view together as far as the window allows.
+    opened() {
+        this.go(0);
+        if (this.stage.getBoundingClientRect().bottom > window.innerHeight)
+            this.network.svg.closest('section').scrollIntoView({ block: 'start' });
     }
 
     step(by) {
