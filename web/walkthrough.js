@@ -122,6 +122,9 @@ export class Walkthrough {
 
     close() {
         this.pause();
+        // The focus stays in the walk-through, on the button that opens it.
+        if (this.controls.contains(document.activeElement) || this.stage.contains(document.activeElement))
+            this.openButton.focus();
         this.at = -1;
         this.showOpen(false);
         this.network.walk(null);

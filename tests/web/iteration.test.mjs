@@ -288,6 +288,7 @@ describe('the walk-through', { timeout: 120000 }, () => {
         assert.equal(await place(), 5);
         await page.keyboard.press('Escape');
         assert.equal(await place(), 0);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'walk-open');
         await page.evaluate(() => document.getElementById('terminal').querySelector('textarea').focus());
     });
 
