@@ -12,10 +12,16 @@ const playEveryMs = 3500;
 const minus = '\u2212';
 
 // A figure as the guide shows it: whole or short decimals as they are
-// (1, 0, 0.9), the others to six decimals, with a true minus sign.
+// (1, 0, 0.9), the others to six decimals, with a true minus sign; one too
+// small for six decimals (a long training's changes) to six digits and its
+// power of ten, so that it does not read as 0.
 export function shown(value) {
-    const text = Number(value.toFixed(6)) === value ? String(value) : value.toFixed(6);
-    return text.replace('-', minus);
+    let text = value.toFixed(6);
+    if (Number(text) === value)
+        text = String(value);
+    else if (Math.abs(value) < 5e-7)
+        text = value.toExponential(5);
+    return text.replaceAll('-', minus);
 }
 
 const make = (name, attributes = {}, text = null) => {

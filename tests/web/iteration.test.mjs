@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { shown } from '../../web/walkthrough.js';
 import { enter, pageUnderTest } from './velmor_page.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -131,6 +132,13 @@ describe('iteration() against the native engine', { timeout: 120000 }, () => {
     });
 });
 
+test('the walk-through shows a figure as the guide does, and a tiny one with its power of ten', () => {
+    const cases = [[1, '1'], [0, '0'], [0.9, '0.9'], [-0.0113061234, '−0.011306'], [0.35605012, '0.356050'],
+        [-0.0000222795, '−0.000022'], [-2.2e-9, '−2.20000e−9'], [4.9999e-7, '4.99990e−7']];
+    for (const [value, text] of cases)
+        assert.equal(shown(value), text, String(value));
+});
+
 // In the page: each stage of the walk-through, from its first, as shown:
 // its title, the figures of its table and results with their paths, what
 // the screen reader hears, the pass, and the units and links lit.
@@ -208,7 +216,8 @@ describe('the walk-through', { timeout: 120000 }, () => {
             for (const { path, text, whole } of figures) {
                 const value = at(path, iteration, scenario);
                 assert.equal(whole, String(value), `${title}: ${path}`);
-                assert.ok(Math.abs(Number(text.replace('−', '-')) - value) <= 5e-7, `${title}: ${path} ${text}`);
+                const tolerance = text.includes('e') ? Math.abs(value) * 1e-5 : 5e-7;
+                assert.ok(Math.abs(Number(text.replaceAll('−', '-')) - value) <= tolerance, `${title}: ${path} ${text}`);
                 ++checked;
             }
         }
