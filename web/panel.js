@@ -5,7 +5,7 @@
 import { LearningCurve } from './learning_curve.js';
 import { NetworkView, shortName, unitName } from './network_view.js';
 import { RecognizeBars } from './recognize_bars.js';
-import { characters, TrainingSet } from './training_set.js';
+import { iterationInWords, TrainingSet } from './training_set.js';
 import { Walkthrough } from './walkthrough.js';
 
 const recognizeHeader = '\nLittle Red Riding Hood: \n';
@@ -30,7 +30,7 @@ export class Panel {
         const names = Array.from({ length: 17 }, (_, id) => unitName(id, scenario));
         const shortNames = Array.from({ length: 17 }, (_, id) => shortName(id, scenario));
         this.walkthrough = new Walkthrough(byId('walkthrough'), this.network, scenario,
-            { names, shortNames }, characters);
+            { names, shortNames });
         this.recognizeShown = 0; // the output's length when the last Recognize showed
         this.curveDrawnAt = -Infinity;
         this.refresh();
@@ -43,7 +43,7 @@ export class Panel {
         const recognized = session.outputsFromRecognition();
         this.network.update(session.network(), {
             recognize: recognized,
-            iteration: last && `iteration ${last.number} (${characters[last.pattern]})`,
+            iteration: last && iterationInWords(last),
         });
         if (!recognized)
             this.network.showRecognition(null);

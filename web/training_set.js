@@ -3,8 +3,11 @@
 // their six features (the inputs, yes or no) and seven target behaviours
 // (0.9 to bring out, 0.1 not to), with the pattern that the last training
 // iteration presented marked and named with that iteration.
-// The patterns as a sentence names them.
+
+// The patterns as a sentence names them, and an iteration ({ number,
+// pattern }) with its pattern.
 export const characters = ['the Wolf', 'Grandma', 'the Woodcutter'];
+export const iterationInWords = ({ number, pattern }) => `iteration ${number} (${characters[pattern]})`;
 // The column headings may break, with a hyphen, on a narrow screen.
 const headings = ['Wolf', 'Grand\u00adma', 'Wood\u00adcutter'];
 

@@ -324,7 +324,7 @@ describe('the walk-through', { timeout: 120000 }, () => {
         assert.equal(output15.whole, String(iteration.units[15].output));
         assert.notEqual(iteration.units[15].output, units[15].output);
         const text = await shownFor(15);
-        assert.ok(text.includes('in iteration 251: Grandma: ') && text.includes(`output ${iteration.units[15].output}`) &&
+        assert.ok(text.includes('in iteration 251 (Grandma): ') && text.includes(`output ${iteration.units[15].output}`) &&
             text.includes(`delta ${iteration.units[15].delta}`), text);
         await page.evaluate(() => document.getElementById('walk-open').click());
     });
