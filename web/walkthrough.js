@@ -71,7 +71,7 @@ export class Walkthrough {
         if (iteration === null || iteration.number === this.iteration?.number)
             return;
         this.iteration = iteration;
-        this.stages = stagesOf(iteration, this.scenario, this.names, characters);
+        this.stages = stagesOf(iteration, this.names, characters);
         this.offer.textContent = 'The last iteration of the Learn, worked through with the engine\'s own ' +
             'figures: Next and Back, or the arrow keys, step through it.';
         this.controls.hidden = false;

@@ -5,7 +5,7 @@
 // pattern's error; the output deltas; each hidden unit's delta from its
 // out-links; each unit's in-links changing (gradient part + momentum part)
 // to their new weights. Every figure is a field of window.velmor
-// .iteration() or scenario(), named by its path ("links.3.netTerm"), so
+// .iteration() or of scenario()'s targets, named by its path ("links.3.netTerm"), so
 // that the table shows the engine's double and says where it comes from;
 // nothing is computed here. A stage names the units and links it lights on
 // the network picture, and the way the pass goes (forward, left to right;
@@ -20,10 +20,9 @@ const inLinks = (iteration, id) => iteration.links.flatMap((link, k) => (link.to
 const sources = (iteration, links) => links.map((k) => iteration.links[k].from);
 
 // Builds the stages of `iteration` (iteration() of the engine view);
-// `scenario` is scenario(), `names` and `shortNames` what the page calls
-// each unit in a sentence and in the picture (network_view.js),
-// `characters` the patterns' names.
-export function stagesOf(iteration, scenario, { names, shortNames }, characters) {
+// `names` and `shortNames` are what the page calls each unit in a sentence
+// and in the picture (network_view.js), `characters` the patterns' names.
+export function stagesOf(iteration, { names, shortNames }, characters) {
     const { units, links, pattern } = iteration;
     // The layers as the iteration's figures tell them: an output unit has a
     // target, so t - o; a hidden unit a net input and no target; of the
@@ -43,9 +42,8 @@ export function stagesOf(iteration, scenario, { names, shortNames }, characters)
         said: `The features of ${characters[pattern]} are the input units' outputs, 1 for yes and 0 for no; ` +
             'the bias unit gives its constant output to every hidden and output unit.',
         lights: { units: [...inputs, bias], links: [] },
-        head: ['unit', 'question', 'output'],
-        rows: [...inputs, bias].map((id) => [shortNames[id], id === bias ? '(its constant output)' : scenario.features[id].trim(),
-            figure(`units.${id}.output`)]),
+        head: ['unit', 'output'],
+        rows: [...inputs, bias].map((id) => [names[id], figure(`units.${id}.output`)]),
     });
 
     // A unit's net input, term by term, then its output.
