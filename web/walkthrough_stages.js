@@ -5,9 +5,9 @@
 // pattern's error; the output deltas; each hidden unit's delta from its
 // out-links; each unit's in-links changing (gradient part + momentum part)
 // to their new weights. Every figure is a field of window.velmor
-// .iteration() or of scenario()'s targets, named by its path ("links.3.netTerm"), so
-// that the table shows the engine's double and says where it comes from;
-// nothing is computed here. A stage names the units and links it lights on
+// .iteration() or of scenario()'s targets, named by its path
+// ("links.3.netTerm"), so that the table shows the engine's double and says
+// where it comes from; nothing is computed here. A stage names the units and links it lights on
 // the network picture, and the way the pass goes (forward, left to right;
 // backward, right to left).
 
