@@ -343,7 +343,7 @@ export class NetworkView {
 
 // A unit as the picture labels it: its feature, h1 to h3, its behaviour,
 // or bias.
-export function shortName(id, { features, behaviours }) {
+function shortName(id, { features, behaviours }) {
     if (id < 6)
         return features[id].trim();
     if (id < 9)
@@ -355,7 +355,7 @@ export function shortName(id, { features, behaviours }) {
 
 // A unit as the figures and the screen readers name it: its label, its
 // layer and its id, e.g. "h1 (hidden unit 6)".
-export function unitName(id, scenario) {
+function unitName(id, scenario) {
     const layer = id < 6 ? 'input ' : id < 9 ? 'hidden ' : id < 16 ? 'output ' : '';
     return `${shortName(id, scenario)} (${layer}unit ${id})`;
 }

@@ -3,7 +3,7 @@
 // Recognize and the training set, read from the engine view of
 // window.velmor (network(), errors(), ...), which it never changes.
 import { LearningCurve } from './learning_curve.js';
-import { NetworkView, shortName, unitName } from './network_view.js';
+import { NetworkView } from './network_view.js';
 import { RecognizeBars } from './recognize_bars.js';
 import { iterationInWords, TrainingSet } from './training_set.js';
 import { Walkthrough } from './walkthrough.js';
@@ -27,10 +27,7 @@ export class Panel {
         this.curve = new LearningCurve(byId('curve'));
         this.recognize = new RecognizeBars(byId('recognize'), scenario);
         this.trainingSet = new TrainingSet(byId('training-set'), scenario);
-        const names = Array.from({ length: 17 }, (_, id) => unitName(id, scenario));
-        const shortNames = Array.from({ length: 17 }, (_, id) => shortName(id, scenario));
-        this.walkthrough = new Walkthrough(byId('walkthrough'), this.network, scenario,
-            { names, shortNames });
+        this.walkthrough = new Walkthrough(byId('walkthrough'), this.network, scenario);
         this.recognizeShown = 0; // the output's length when the last Recognize showed
         this.curveDrawnAt = -Infinity;
         this.refresh();

@@ -36,9 +36,9 @@ const make = (name, attributes = {}, text = null) => {
 
 export class Walkthrough {
     // `container` the section's element; `network` the NetworkView that the
-    // stages light; `names` the units' names ({ names, shortNames }).
-    constructor(container, network, scenario, names) {
-        Object.assign(this, { network, scenario, names });
+    // stages light and whose names of the units they use.
+    constructor(container, network, scenario) {
+        Object.assign(this, { network, scenario });
         this.iteration = null;
         this.stages = [];
         this.at = -1; // the stage shown; -1 when closed
@@ -71,7 +71,7 @@ export class Walkthrough {
         if (iteration === null || iteration.number === this.iteration?.number)
             return;
         this.iteration = iteration;
-        this.stages = stagesOf(iteration, this.names, characters);
+        this.stages = stagesOf(iteration, this.network, characters);
         this.offer.textContent = 'The last iteration of the Learn, worked through with the engine\'s own ' +
             'figures: Next and Back, or the arrow keys, step through it.';
         this.controls.hidden = false;

@@ -21,7 +21,8 @@ const sources = (iteration, links) => links.map((k) => iteration.links[k].from);
 
 // Builds the stages of `iteration` (iteration() of the engine view);
 // `names` and `shortNames` are what the page calls each unit in a sentence
-// and in the picture (network_view.js), `characters` the patterns' names.
+// and in the picture (those of network_view.js), `characters` the
+// patterns' names.
 export function stagesOf(iteration, { names, shortNames }, characters) {
     const { units, links, pattern } = iteration;
     // The layers as the iteration's figures tell them: an output unit has a
