@@ -84,13 +84,13 @@ export function installEngineView(session, Module) {
 
     // The last training iteration run in the page, null before the first:
     // its number (1 the page's first), its pattern (0 Wolf, 1 Grandma,
-    // 2 Woodcutter) and its error, measured in its forward pass; the 17
-    // units by id and the 49 links in the order of network().links, as it
-    // formed them. A unit's `net` is the sum its forward pass formed (null
+    // 2 Woodcutter) and its error, measured in its forward pass; the units
+    // by id and the links in the order of network().links, as it formed
+    // them. A unit's `net` is the sum its forward pass formed (null
     // for the inputs and the bias), `output` the pass's output and `delta`
     // the delta the iteration set; an output unit also has `difference`
     // (t - o), `square` ((t - o)^2) and `squareSum` (the error's sum up to
-    // it, from unit 9), and every unit with a delta `complement` (1 - o);
+    // it, from the first output unit), and every unit with a delta `complement` (1 - o);
     // `outLinks` is the unit's out-list, by link index. A link has
     // `weightBefore`, its term of the net input `netTerm` (output(from) x
     // weightBefore) and the sum once it is added `netSum`; from a hidden

@@ -5,7 +5,7 @@
 import { LearningCurve } from './learning_curve.js';
 import { NetworkView } from './network_view.js';
 import { RecognizeBars } from './recognize_bars.js';
-import { iterationInWords, TrainingSet } from './training_set.js';
+import { iterationInWords, patternNames, TrainingSet } from './training_set.js';
 import { Walkthrough } from './walkthrough.js';
 
 const recognizeHeader = '\nLittle Red Riding Hood: \n';
@@ -27,7 +27,7 @@ export class Panel {
         this.curve = new LearningCurve(byId('curve'));
         this.recognize = new RecognizeBars(byId('recognize'), scenario);
         this.trainingSet = new TrainingSet(byId('training-set'), scenario);
-        this.walkthrough = new Walkthrough(byId('walkthrough'), this.network, scenario);
+        this.walkthrough = new Walkthrough(byId('walkthrough'), this.network, scenario, patternNames);
         this.recognizeShown = 0; // the output's length when the last Recognize showed
         this.curveDrawnAt = -Infinity;
         this.refresh();
@@ -40,7 +40,7 @@ export class Panel {
         const recognized = session.outputsFromRecognition();
         this.network.update(session.network(), {
             recognize: recognized,
-            iteration: last && iterationInWords(last),
+            iteration: last && iterationInWords(patternNames, last),
         });
         if (!recognized)
             this.network.showRecognition(null);

@@ -4,10 +4,13 @@
 // (0.9 to bring out, 0.1 not to), with the pattern that the last training
 // iteration presented marked and named with that iteration.
 
-// The patterns as a sentence names them, and an iteration ({ number,
-// pattern }) with its pattern.
-export const characters = ['the Wolf', 'Grandma', 'the Woodcutter'];
-export const iterationInWords = ({ number, pattern }) => `iteration ${number} (${characters[pattern]})`;
+export const patternNames = ['Wolf', 'Grandma', 'Woodcutter'];
+
+// Pattern k, and an iteration ({ number, pattern }) with its pattern, as a
+// sentence names them, of the patterns' `names`.
+export const patternInWords = (names, k) => `the ${names[k]} pattern`;
+export const iterationInWords = (names, { number, pattern }) =>
+    `iteration ${number} (${patternInWords(names, pattern)})`;
 // The column headings may break, with a hyphen, on a narrow screen.
 const headings = ['Wolf', 'Grand\u00adma', 'Wood\u00adcutter'];
 
@@ -53,7 +56,7 @@ export class TrainingSet {
     update(last, recognized) {
         const note = last === null
             ? 'No training iteration has run yet.'
-            : `Presented last in training: ${characters[last.pattern]}, in iteration ${last.number} (marked)` +
+            : `Presented last in training: ${patternInWords(patternNames, last.pattern)}, in iteration ${last.number} (marked)` +
               (recognized ? '; the last Recognize, after it, presented your answers.' : '.');
         if (note === this.shownNote)
             return;

@@ -6,7 +6,7 @@
 // picture and shows its working as a table of the engine's figures, each
 // to six decimals with its whole double on hover; a screen reader hears
 // each stage's title and what it finds.
-import { characters, iterationInWords } from './training_set.js';
+import { iterationInWords, patternInWords } from './training_set.js';
 import { figureAt, stagesOf } from './walkthrough_stages.js';
 
 const playEveryMs = 3500;
@@ -36,9 +36,10 @@ const make = (name, attributes = {}, text = null) => {
 
 export class Walkthrough {
     // `container` the section's element; `network` the NetworkView that the
-    // stages light and whose names of the units they use.
-    constructor(container, network, scenario) {
-        Object.assign(this, { network, scenario });
+    // stages light and whose names of the units they use; `patternNames`
+    // the training patterns' names.
+    constructor(container, network, scenario, patternNames) {
+        Object.assign(this, { network, scenario, patternNames });
         this.iteration = null;
         this.stages = [];
         this.at = -1; // the stage shown; -1 when closed
@@ -71,7 +72,7 @@ export class Walkthrough {
         if (iteration === null || iteration.number === this.iteration?.number)
             return;
         this.iteration = iteration;
-        this.stages = stagesOf(iteration, this.network, characters);
+        this.stages = stagesOf(iteration, this.network, (k) => patternInWords(this.patternNames, k));
         this.offer.textContent = 'The last iteration of the Learn, worked through with the engine\'s own ' +
             'figures: Next and Back, or the arrow keys, step through it.';
         this.controls.hidden = false;
@@ -93,7 +94,7 @@ export class Walkthrough {
     }
 
     label() {
-        return `iteration ${this.iteration.number}: ${characters[this.iteration.pattern]}`;
+        return `iteration ${this.iteration.number}: ${patternInWords(this.patternNames, this.iteration.pattern)}`;
     }
 
     // Opens at the first stage; where the stage would end below the window,
@@ -119,7 +120,8 @@ export class Walkthrough {
         this.stage.replaceChildren(...this.render(stage));
         const changed = new Set(this.stages.slice(0, at + 1).filter((each) => each.changes)
             .flatMap((each) => each.lights.links));
-        this.network.walk(this.iteration, { ...stage.lights, pass: stage.pass, changed }, iterationInWords(this.iteration));
+        this.network.walk(this.iteration, { ...stage.lights, pass: stage.pass, changed },
+            iterationInWords(this.patternNames, this.iteration));
         this.said.textContent = `Stage ${at + 1} of ${this.stages.length}: ${stage.title}. ` +
             (stage.result ?? []).map(([name, cell]) => `${name} ${shown(this.valueOf(cell))}`).join('; ');
         if (this.timer && at === this.stages.length - 1)

@@ -21,9 +21,9 @@ const sources = (iteration, links) => links.map((k) => iteration.links[k].from);
 
 // Builds the stages of `iteration` (iteration() of the engine view);
 // `names` and `shortNames` are what the page calls each unit in a sentence
-// and in the picture (those of network_view.js), `characters` the
-// patterns' names.
-export function stagesOf(iteration, { names, shortNames }, characters) {
+// and in the picture (those of network_view.js), `patternName(k)` pattern
+// k as a sentence names it.
+export function stagesOf(iteration, { names, shortNames }, patternName) {
     const { units, links, pattern } = iteration;
     // The layers as the iteration's figures tell them: an output unit has a
     // target, so t - o; a hidden unit a net input and no target; of the
@@ -39,8 +39,8 @@ export function stagesOf(iteration, { names, shortNames }, characters) {
 
     stages.push({
         pass: 'forward',
-        title: `The inputs: ${characters[pattern]}`,
-        said: `The features of ${characters[pattern]} are the input units' outputs, 1 for yes and 0 for no; ` +
+        title: `The inputs: ${patternName(pattern)}`,
+        said: `The features of ${patternName(pattern)} are the input units' outputs, 1 for yes and 0 for no; ` +
             'the bias unit gives its constant output to every hidden and output unit.',
         lights: { units: [...inputs, bias], links: [] },
         head: ['unit', 'output'],
@@ -72,7 +72,7 @@ export function stagesOf(iteration, { names, shortNames }, characters) {
 
     stages.push({
         pass: 'error',
-        title: `The error for ${characters[pattern]}`,
+        title: `The error for ${patternName(pattern)}`,
         said: 'The error is half the sum of the squared differences between target and output, ' +
             'measured before any weight changes.',
         lights: { units: outputs, links: [] },

@@ -194,7 +194,7 @@ describe('the walk-through', { timeout: 120000 }, () => {
     after(() => session?.page.close());
 
     test('after `l`, 1 it walks the page\'s first iteration, the Wolf\'s, figure for figure the guide\'s', () => {
-        assert.match(first[0].place, /^Stage 1 of 26, iteration 1: the Wolf$/);
+        assert.match(first[0].place, /^Stage 1 of 26, iteration 1: the Wolf pattern$/);
         const byTitle = (title) => first.find((stage) => stage.title.startsWith(title));
         const figure = (stage, path) => stage.figures.find((shown) => shown.path === path).text;
         // The guide's figures, to six decimals.
@@ -209,7 +209,7 @@ describe('the walk-through', { timeout: 120000 }, () => {
     });
 
     test('each stage shows the figures of iteration(), each whole on hover', () => {
-        assert.equal(stages[0].place, `Stage 1 of ${stages.length}, iteration 251: Grandma`);
+        assert.equal(stages[0].place, `Stage 1 of ${stages.length}, iteration 251: the Grandma pattern`);
         let checked = 0;
         for (const { title, figures } of stages) {
             assert.ok(figures.length > 0, title);
@@ -324,7 +324,7 @@ describe('the walk-through', { timeout: 120000 }, () => {
         assert.equal(output15.whole, String(iteration.units[15].output));
         assert.notEqual(iteration.units[15].output, units[15].output);
         const text = await shownFor(15);
-        assert.ok(text.includes('in iteration 251 (Grandma): ') && text.includes(`output ${iteration.units[15].output}`) &&
+        assert.ok(text.includes('in iteration 251 (the Grandma pattern): ') && text.includes(`output ${iteration.units[15].output}`) &&
             text.includes(`delta ${iteration.units[15].delta}`), text);
         await page.evaluate(() => document.getElementById('walk-open').click());
     });

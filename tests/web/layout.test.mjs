@@ -150,7 +150,7 @@ test('on a touch screen, the keys under the terminal type into it', { timeout: 6
     const { output } = await session.page.evaluate(() => window.velmor.network().units[9]);
     assert.equal(await session.page.textContent('#figures'),
         `Screams (output unit 9), in the last Recognize: output ${output}. A Recognize sets no delta: ` +
-        'the deltas of iteration 250 (the Wolf) are in the walk-through.');
+        'the deltas of iteration 250 (the Wolf pattern) are in the walk-through.');
     await tap('q');
     await tap('Enter');
     await session.ended();

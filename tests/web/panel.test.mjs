@@ -124,7 +124,7 @@ describe('after a default Learn, a Recognize of each character', { timeout: 1200
 const chosenFigures = () => document.getElementById('figures').textContent;
 
 // The pass that figures come from, iteration n (from 1) of the session.
-const inIteration = (n) => `in iteration ${n} (${['the Wolf', 'Grandma', 'the Woodcutter'][(n - 1) % 3]})`;
+const inIteration = (n) => `in iteration ${n} (the ${['Wolf', 'Grandma', 'Woodcutter'][(n - 1) % 3]} pattern)`;
 
 function figuresOf(network, choice, n) {
     if ('unit' in choice) {
@@ -286,7 +286,7 @@ describe('the learning curve and the training set', { timeout: 120000 }, () => {
 
     test('iteration 250 presented the Wolf: its column is marked', async () => {
         assert.deepEqual(await marked(),
-            { columns: [1], note: 'Presented last in training: the Wolf, in iteration 250 (marked).' });
+            { columns: [1], note: 'Presented last in training: the Wolf pattern, in iteration 250 (marked).' });
     });
 
     test('the curve keeps every Learn, thinned to a few thousand points', async () => {
@@ -305,7 +305,7 @@ describe('the learning curve and the training set', { timeout: 120000 }, () => {
         }
         // 33017 iterations: the last, 33017, presented Grandma.
         assert.deepEqual(await marked(),
-            { columns: [2], note: 'Presented last in training: Grandma, in iteration 33017 (marked).' });
+            { columns: [2], note: 'Presented last in training: the Grandma pattern, in iteration 33017 (marked).' });
     });
 
     // Past 2^20 + 2^16 iterations the record has thinned its tail: the curve
