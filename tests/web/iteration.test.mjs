@@ -93,12 +93,12 @@ describe('iteration() against the native engine', { timeout: 120000 }, () => {
     test('hangs together as back-propagation with momentum forms it', () => {
         const learningRate = 0.2;
         const momentum = 0.9;
-        for (const [previous, current] of [[seen.firstPlain, seen.secondPlain]]) {
-            current.links.forEach((link, k) => {
-                assert.equal(link.weightBefore, previous.links[k].weightAfter, `link ${k}: weight before`);
-                assert.equal(link.momentumPart, previous.links[k].change * momentum, `link ${k}: momentum part`);
-            });
-        }
+        // The second iteration starts from what the first left.
+        seen.secondPlain.links.forEach((link, k) => {
+            const previous = seen.firstPlain.links[k];
+            assert.equal(link.weightBefore, previous.weightAfter, `link ${k}: weight before`);
+            assert.equal(link.momentumPart, previous.change * momentum, `link ${k}: momentum part`);
+        });
         for (const name of ['firstPlain', 'secondPlain', 'longPlain']) {
             const { units, links } = seen[name];
             const sums = new Map();
