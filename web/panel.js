@@ -5,11 +5,8 @@
 import { LearningCurve } from './learning_curve.js';
 import { NetworkView } from './network_view.js';
 import { RecognizeBars } from './recognize_bars.js';
-import { iterationInWords, patternNames, TrainingSet } from './training_set.js';
+import { iterationInWords, TrainingSet } from './training_set.js';
 import { Walkthrough } from './walkthrough.js';
-
-const recognizeHeader = '\nLittle Red Riding Hood: \n';
-const commandPrompt = '\nEnter Command (Learn, Recognize, Quit) => ';
 
 const byId = (id) => document.getElementById(id);
 
@@ -22,13 +19,16 @@ export class Panel {
     constructor(session) {
         this.session = session;
         const scenario = session.scenario();
-        this.network = new NetworkView(byId('network'), byId('figures'), scenario,
+        const shape = session.shape();
+        this.outputIds = shape.outputs;
+        this.network = new NetworkView(byId('network'), byId('figures'), shape, scenario,
             () => session.terminal.focus());
-        this.curve = new LearningCurve(byId('curve'));
+        this.curve = new LearningCurve(byId('curve'), scenario, session.training());
         this.recognize = new RecognizeBars(byId('recognize'), scenario);
         this.trainingSet = new TrainingSet(byId('training-set'), scenario);
-        this.walkthrough = new Walkthrough(byId('walkthrough'), this.network, scenario, patternNames);
-        this.recognizeShown = 0; // the output's length when the last Recognize showed
+        this.patternNames = scenario.patternNames;
+        this.walkthrough = new Walkthrough(byId('walkthrough'), this.network, shape, scenario);
+        this.recognizeShown = 0; // the Recognize commands shown, of recognition().count
         this.curveDrawnAt = -Infinity;
         this.refresh();
     }
@@ -40,7 +40,7 @@ export class Panel {
         const recognized = session.outputsFromRecognition();
         this.network.update(session.network(), {
             recognize: recognized,
-            iteration: last && iterationInWords(patternNames, last),
+            iteration: last && iterationInWords(this.patternNames, last),
         });
         if (!recognized)
             this.network.showRecognition(null);
@@ -66,22 +66,16 @@ export class Panel {
         this.drawCurve();
         this.refresh();
         this.walkthrough.offerIteration(this.session.iteration());
-        const { output } = this.session;
-        const header = output.lastIndexOf(recognizeHeader);
-        if (header < this.recognizeShown || !output.endsWith(commandPrompt))
-            return;
-        this.recognizeShown = output.length;
-        const outputUnits = this.session.network().units.slice(9, 16);
-        const outputs = outputUnits.map((unit) => unit.output);
-        const printed = output.slice(header + recognizeHeader.length, -commandPrompt.length);
-        const marks = /^\?*/.exec(printed)[0].length;
-        const behaviours = printed.slice(marks).split('\n').slice(1).map((line) => line.trimEnd());
         const recognition = this.session.recognition();
-        this.recognize.show(outputs, recognition, { marks, behaviours });
+        if (recognition.count === this.recognizeShown)
+            return;
+        this.recognizeShown = recognition.count;
+        const { units } = this.session.network();
+        this.recognize.show(this.outputIds.map((id) => units[id].output), recognition);
         this.network.showRecognition({
-            outputs: outputUnits,
+            outputs: this.outputIds.map((id) => units[id]),
             threshold: recognition.threshold,
-            printed: this.session.scenario().behaviours.map((behaviour) => behaviours.includes(behaviour)),
+            printed: this.outputIds.map((_, c) => recognition.printed.includes(c)),
         });
     }
 }

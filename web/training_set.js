@@ -4,24 +4,21 @@
 // (0.9 to bring out, 0.1 not to), with the pattern that the last training
 // iteration presented marked and named with that iteration.
 
-export const patternNames = ['Wolf', 'Grandma', 'Woodcutter'];
-
 // Pattern k, and an iteration ({ number, pattern }) with its pattern, as a
-// sentence names them, of the patterns' `names`.
+// sentence names them, of the patterns' `names` (scenario().patternNames).
 export const patternInWords = (names, k) => `the ${names[k]} pattern`;
 export const iterationInWords = (names, { number, pattern }) =>
     `iteration ${number} (${patternInWords(names, pattern)})`;
-// The column headings may break, with a hyphen, on a narrow screen.
-const headings = ['Wolf', 'Grand\u00adma', 'Wood\u00adcutter'];
 
 export class TrainingSet {
-    constructor(container, { features, behaviours, inputs, targets }) {
+    constructor(container, { features, behaviours, patternNames, inputs, targets }) {
+        this.patternNames = patternNames;
         const table = document.createElement('table');
         const caption = table.createCaption();
         caption.textContent = 'The three training patterns';
         const head = table.createTHead().insertRow();
         head.append(cell('td', null, ''));
-        this.columns = headings.map((name) => {
+        this.columns = patternNames.map((name) => {
             const th = cell('th', 'col', name);
             head.append(th);
             return [th];
@@ -30,7 +27,7 @@ export class TrainingSet {
         const group = (title, names, values, show) => {
             const row = body.insertRow();
             const th = cell('th', 'colgroup', title);
-            th.colSpan = 4;
+            th.colSpan = 1 + patternNames.length;
             row.className = 'group';
             row.append(th);
             names.forEach((name, at) => {
@@ -56,7 +53,7 @@ export class TrainingSet {
     update(last, recognized) {
         const note = last === null
             ? 'No training iteration has run yet.'
-            : `Presented last in training: ${patternInWords(patternNames, last.pattern)}, in iteration ${last.number} (marked)` +
+            : `Presented last in training: ${patternInWords(this.patternNames, last.pattern)}, in iteration ${last.number} (marked)` +
               (recognized ? '; the last Recognize, after it, presented your answers.' : '.');
         if (note === this.shownNote)
             return;

@@ -36,10 +36,10 @@ const make = (name, attributes = {}, text = null) => {
 
 export class Walkthrough {
     // `container` the section's element; `network` the NetworkView that the
-    // stages light and whose names of the units they use; `patternNames`
-    // the training patterns' names.
-    constructor(container, network, scenario, patternNames) {
-        Object.assign(this, { network, scenario, patternNames });
+    // stages light and whose names of the units they use; `shape` and
+    // `scenario` the view's shape() and scenario().
+    constructor(container, network, shape, scenario) {
+        Object.assign(this, { network, shape, scenario, patternNames: scenario.patternNames });
         this.iteration = null;
         this.stages = [];
         this.at = -1; // the stage shown; -1 when closed
@@ -72,7 +72,7 @@ export class Walkthrough {
         if (iteration === null || iteration.number === this.iteration?.number)
             return;
         this.iteration = iteration;
-        this.stages = stagesOf(iteration, this.network, (k) => patternInWords(this.patternNames, k));
+        this.stages = stagesOf(iteration, this.shape, this.network, (k) => patternInWords(this.patternNames, k));
         this.offer.textContent = 'The last iteration of the Learn, worked through with the engine\'s own ' +
             'figures: Next and Back, or the arrow keys, step through it.';
         this.controls.hidden = false;

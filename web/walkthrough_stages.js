@@ -19,21 +19,13 @@ const figure = (path) => ({ path });
 const inLinks = (iteration, id) => iteration.links.flatMap((link, k) => (link.to === id ? [k] : []));
 const sources = (iteration, links) => links.map((k) => iteration.links[k].from);
 
-// Builds the stages of `iteration` (iteration() of the engine view);
-// `names` and `shortNames` are what the page calls each unit in a sentence
-// and in the picture (those of network_view.js), `patternName(k)` pattern
-// k as a sentence names it.
-export function stagesOf(iteration, { names, shortNames }, patternName) {
+// Builds the stages of `iteration` (iteration() of the engine view) on the
+// network's layers (`shape`, shape() of the view); `names` and
+// `shortNames` are what the page calls each unit in a sentence and in the
+// picture (those of network_view.js), `patternName(k)` pattern k as a
+// sentence names it.
+export function stagesOf(iteration, { inputs, hidden, outputs, bias }, { names, shortNames }, patternName) {
     const { units, links, pattern } = iteration;
-    // The layers as the iteration's figures tell them: an output unit has a
-    // target, so t - o; a hidden unit a net input and no target; of the
-    // units without a net input, the bias feeds the output units too.
-    const ids = (which) => units.filter(which).map(({ id }) => id);
-    const outputs = ids((unit) => unit.difference !== null);
-    const hidden = ids((unit) => unit.net !== null && unit.difference === null);
-    const bias = units.find((unit) => unit.net === null &&
-        unit.outLinks.some((k) => outputs.includes(links[k].to))).id;
-    const inputs = ids((unit) => unit.net === null && unit.id !== bias);
     const target = (id) => figure(`targets.${pattern}.${outputs.indexOf(id)}`);
     const stages = [];
 
