@@ -6,6 +6,10 @@
 // interrupts: the input ends at once, and every waiting read with it.
 // A read takes at most one line and at most the bytes asked for; what it
 // leaves stays for the next read, as do lines typed ahead.
+// No control character reaches the screen: the other C0 keys are ignored
+// (a tab is kept), and a C1 character (U+0080 to U+009F), which a terminal
+// would obey as ESC and a letter, goes into the line as typed but shows as
+// its mark, `M-^[` for U+009B, as `cat -v` writes it.
 
 const enter = new Set(['\r', '\n']);
 const erase = new Set(['\x7f', '\b']);
@@ -16,13 +20,30 @@ const eraseWordAlt = '\x1b\x7f'; // Alt-Backspace, for browsers that keep Ctrl-W
 const interrupt = '\x03';       // Ctrl-C
 const escape = '\x1b';
 const blank = /\s/;
+const encoder = new TextEncoder();
+
+// What the screen shows for a character of the line.
+const c1 = /[\u0080-\u009f]/;
+export function shownAs(character) {
+    if (!c1.test(character))
+        return character;
+    return `M-^${String.fromCharCode(character.charCodeAt(0) - 0x40)}`;
+}
+
+// Whether typing `text` puts it into the line as it is: no key of it
+// edits the line, hands it on, interrupts or is ignored.
+export function typedAsItIs(text) {
+    return !/[\x00-\x08\x0a-\x1f\x7f]/.test(text);
+}
 
 export class LineDiscipline {
     // echo(text) shows what the typing does on the screen; interrupted()
-    // hears of a Ctrl-C.
-    constructor(echo, interrupted = () => {}) {
+    // hears of a Ctrl-C; handedOn(text) of each line handed on, with its
+    // newline when Enter ended it.
+    constructor(echo, interrupted = () => {}, handedOn = () => {}) {
         this.echo = echo;
         this.interrupted = interrupted;
+        this.handedOn = handedOn;
         this.editing = []; // characters of the line being typed
         this.lines = [];   // handed-on lines, oldest first; empty: end of input
         this.wakeUps = []; // readers waiting for a line
@@ -59,7 +80,7 @@ export class LineDiscipline {
                 this.interrupt();
             } else if (character >= ' ' || character === '\t') {
                 this.editing.push(character);
-                this.echo(character);
+                this.echo(shownAs(character));
             }
         }
     }
@@ -77,12 +98,11 @@ export class LineDiscipline {
         this.interrupted();
     }
 
-    // Erases up to `count` characters at the end of the line being typed.
+    // Erases up to `count` characters at the end of the line being typed,
+    // each as wide as it shows.
     eraseBack(count) {
-        for (let n = Math.min(count, this.editing.length); n > 0; --n) {
-            this.editing.pop();
-            this.echo('\b \b');
-        }
+        for (let n = Math.min(count, this.editing.length); n > 0; --n)
+            this.echo('\b \b'.repeat(shownAs(this.editing.pop()).length));
     }
 
     // The last word: the blanks at the end of the line and the characters
@@ -96,9 +116,14 @@ export class LineDiscipline {
         return this.editing.length - at;
     }
 
+    // Whether a read would not wait.
+    get hasLine() {
+        return this.stopped || this.lines.length > 0;
+    }
+
     // Resolves once a read would not wait.
     ready() {
-        if (this.stopped || this.lines.length > 0)
+        if (this.hasLine)
             return Promise.resolve();
         return new Promise((wakeUp) => this.wakeUps.push(wakeUp));
     }
@@ -118,8 +143,10 @@ export class LineDiscipline {
     }
 
     handOn() {
-        this.lines.push(new TextEncoder().encode(this.editing.join('')));
+        const text = this.editing.join('');
+        this.lines.push(encoder.encode(text));
         this.editing = [];
+        this.handedOn(text);
         this.wakeAll();
     }
 

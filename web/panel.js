@@ -26,7 +26,6 @@ export class Panel {
         this.curve = new LearningCurve(byId('curve'));
         this.recognize = new RecognizeBars(byId('recognize'), scenario);
         this.trainingSet = new TrainingSet(byId('training-set'), scenario);
-        this.recognizeShown = 0; // the output's length when the last Recognize showed
         this.curveDrawnAt = -Infinity;
         this.anyRun = false; // whether a training iteration has run
         this.refresh();
@@ -53,18 +52,18 @@ export class Panel {
         this.curveDrawnAt = performance.now();
     }
 
-    // velmor waits for a reply: the state is whole, and a Recognize that has
-    // just ended shows its outputs.
-    waiting() {
+    // velmor waits for a reply, and `fresh` is what it wrote since it last
+    // waited: the state is whole, and a Recognize that has just ended shows
+    // its outputs. Only the fresh output is looked at, so that the cost of a
+    // prompt does not grow with the session.
+    waiting(fresh) {
         this.drawCurve();
         this.refresh();
-        const { output } = this.session;
-        const header = output.lastIndexOf(recognizeHeader);
-        if (header < this.recognizeShown || !output.endsWith(commandPrompt))
+        const header = fresh.lastIndexOf(recognizeHeader);
+        if (header < 0 || fresh.indexOf(commandPrompt, header) !== fresh.length - commandPrompt.length)
             return;
-        this.recognizeShown = output.length;
         const outputs = this.session.network().units.slice(9, 16).map((unit) => unit.output);
-        const printed = output.slice(header + recognizeHeader.length, -commandPrompt.length);
+        const printed = fresh.slice(header + recognizeHeader.length, -commandPrompt.length);
         const marks = /^\?*/.exec(printed)[0].length;
         const behaviours = printed.slice(marks).split('\n').slice(1).map((line) => line.trimEnd());
         this.recognize.show(outputs, this.session.recognition(), { marks, behaviours });

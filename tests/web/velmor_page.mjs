@@ -106,6 +106,23 @@ function slowDotsWhenAsked(module) {
     };
 }
 
+// Runs in the page before its own scripts: keeps every report of the
+// page's Content-Security-Policy, which a session's waits then fail on
+// (failOnViolations).
+function keepViolations() {
+    window.policyViolations = [];
+    document.addEventListener('securitypolicyviolation', (event) => {
+        window.policyViolations.push(`${event.violatedDirective} blocked ${event.blockedURI || "inline"} ${event.sourceFile}:${event.lineNumber}:${event.columnNumber} ${event.sample}`);
+    });
+}
+
+// In a wait's predicate in the page: a report of the policy ends the wait
+// with it.
+function failOnViolations() {
+    if (window.policyViolations.length > 0)
+        throw new Error(`Content-Security-Policy: ${window.policyViolations.join('; ')}`);
+}
+
 // The prompts end so; velmor is waiting for a reply when its output does.
 const promptEnds = ['=> ', ')  ', '(y/n) '];
 
@@ -124,6 +141,8 @@ const eachKey = (keys) => keys.match(/\x1b\x7f|[^]/gu) ?? [];
 // given, gets the module before velmor starts (withModule).
 async function openSession(browser, url, { viewport = { width: 960, height: 800 }, touch = false, moduleHook } = {}) {
     const page = await browser.newPage({ viewport, hasTouch: touch, isMobile: touch });
+    await page.addInitScript(`(${keepViolations})();
+window.failOnViolations = ${failOnViolations};`);
     await page.addInitScript(moduleHook ? withModule(slowDotsWhenAsked, moduleHook) : withModule(slowDotsWhenAsked));
     const faults = [];
     page.on('request', (request) => {
@@ -152,12 +171,16 @@ async function openSession(browser, url, { viewport = { width: 960, height: 800 
                     await page.keyboard.type(key);
             }
             await page.waitForFunction(([length, ends]) => {
+                window.failOnViolations();
                 const { output, status } = window.velmor;
                 return status !== null ||
                     (output.length > length && ends.some((end) => output.endsWith(end)));
             }, [before, promptEnds]);
         },
-        ended: () => page.waitForFunction(() => window.velmor.status !== null),
+        ended: () => page.waitForFunction(() => {
+            window.failOnViolations();
+            return window.velmor.status !== null;
+        }),
         // Learns from now on take over 3 s when `on` (slowDotsWhenAsked).
         slowDots: (on) => page.evaluate((slow) => { window.slowDots = slow; }, on),
         // The terminal's lines, scrolled-off ones included, wrapped lines
@@ -182,7 +205,10 @@ async function openSession(browser, url, { viewport = { width: 960, height: 800 
             return lines;
         }),
     };
-    await page.waitForFunction(() => window.velmor?.output.endsWith('=> ') && window.velmor.panel);
+    await page.waitForFunction(() => {
+        window.failOnViolations();
+        return window.velmor?.output.endsWith('=> ') && window.velmor.panel;
+    });
     return session;
 }
 
