@@ -112,7 +112,7 @@ function slowDotsWhenAsked(module) {
 function keepViolations() {
     window.policyViolations = [];
     document.addEventListener('securitypolicyviolation', (event) => {
-        window.policyViolations.push(`${event.violatedDirective} blocked ${event.blockedURI || "inline"} ${event.sourceFile}:${event.lineNumber}:${event.columnNumber} ${event.sample}`);
+        window.policyViolations.push(`${event.violatedDirective} blocked ${event.blockedURI || 'inline'} at ${event.sourceFile}:${event.lineNumber}:${event.columnNumber}`);
     });
 }
 
@@ -137,9 +137,10 @@ const eachKey = (keys) => keys.match(/\x1b\x7f|[^]/gu) ?? [];
 
 // A fresh velmor in a new page at `url`, once its first prompt shows, and
 // the panel, whose modules load beside velmor, with it: in a
-// window of `viewport`, with a touch screen when `touch`; `moduleHook`, when
+// window of `viewport`, with a touch screen when `touch`, at the page's
+// address followed by `fragment` (a link's, with its #); `moduleHook`, when
 // given, gets the module before velmor starts (withModule).
-async function openSession(browser, url, { viewport = { width: 960, height: 800 }, touch = false, moduleHook } = {}) {
+async function openSession(browser, url, { viewport = { width: 960, height: 800 }, touch = false, moduleHook, fragment = '' } = {}) {
     const page = await browser.newPage({ viewport, hasTouch: touch, isMobile: touch });
     await page.addInitScript(`(${keepViolations})();
 window.failOnViolations = ${failOnViolations};`);
@@ -155,7 +156,7 @@ window.failOnViolations = ${failOnViolations};`);
         if (!response.ok())
             faults.push(`${response.status()}: ${response.url()}`);
     });
-    await page.goto(url);
+    await page.goto(`${url}${fragment}`);
     const session = {
         page,
         faults,
