@@ -23,11 +23,9 @@ const blank = /\s/;
 const encoder = new TextEncoder();
 
 // What the screen shows for a character of the line.
-const c1 = /[\u0080-\u009f]/;
 export function shownAs(character) {
-    if (!c1.test(character))
-        return character;
-    return `M-^${String.fromCharCode(character.charCodeAt(0) - 0x40)}`;
+    const code = character.charCodeAt(0);
+    return code < 0x80 || code > 0x9f ? character : `M-^${String.fromCharCode(code - 0x40)}`;
 }
 
 // Whether typing `text` puts it into the line as it is: no key of it
@@ -44,16 +42,30 @@ export class LineDiscipline {
         this.echo = echo;
         this.interrupted = interrupted;
         this.handedOn = handedOn;
+        this.shown = '';   // the echo of the keys being taken
         this.editing = []; // characters of the line being typed
-        this.lines = [];   // handed-on lines, oldest first; empty: end of input
+        // Handed-on lines, oldest first, as text until a read takes from them
+        // (a long paste's lines are encoded as velmor reads them, not all at
+        // once); an empty one is the end of input.
+        this.lines = [];
         this.wakeUps = []; // readers waiting for a line
         this.closed = false;  // no more keys taken
         this.stopped = false; // interrupted: every read takes nothing
     }
 
-    // Takes what the keyboard sent: one key, or text pasted at once.
-    // A key sequence (cursor or function key) changes nothing.
+    // Takes what the keyboard sent: one key, or text pasted at once, whose
+    // echo goes to the screen at once too.
     type(data) {
+        this.typeKeys(data);
+        if (this.shown !== '') {
+            const shown = this.shown;
+            this.shown = '';
+            this.echo(shown);
+        }
+    }
+
+    // A key sequence (cursor or function key) changes nothing.
+    typeKeys(data) {
         if (this.closed)
             return;
         if (data === eraseWordAlt)
@@ -65,7 +77,7 @@ export class LineDiscipline {
                 return;
             if (enter.has(character)) {
                 this.editing.push('\n');
-                this.echo('\r\n');
+                this.shown += '\r\n';
                 this.handOn();
             } else if (erase.has(character)) {
                 this.eraseBack(1);
@@ -76,11 +88,11 @@ export class LineDiscipline {
             } else if (character === eraseWord) {
                 this.eraseBack(this.lastWordLength());
             } else if (character === interrupt) {
-                this.echo('^C');
+                this.shown += '^C';
                 this.interrupt();
             } else if (character >= ' ' || character === '\t') {
                 this.editing.push(character);
-                this.echo(shownAs(character));
+                this.shown += shownAs(character);
             }
         }
     }
@@ -102,7 +114,7 @@ export class LineDiscipline {
     // each as wide as it shows.
     eraseBack(count) {
         for (let n = Math.min(count, this.editing.length); n > 0; --n)
-            this.echo('\b \b'.repeat(shownAs(this.editing.pop()).length));
+            this.shown += '\b \b'.repeat(shownAs(this.editing.pop()).length);
     }
 
     // The last word: the blanks at the end of the line and the characters
@@ -133,6 +145,8 @@ export class LineDiscipline {
         await this.ready();
         if (this.stopped)
             return new Uint8Array(0);
+        if (typeof this.lines[0] === 'string')
+            this.lines[0] = encoder.encode(this.lines[0]);
         const line = this.lines[0];
         if (line.length <= size) {
             this.lines.shift();
@@ -144,13 +158,15 @@ export class LineDiscipline {
 
     handOn() {
         const text = this.editing.join('');
-        this.lines.push(encoder.encode(text));
+        this.lines.push(text);
         this.editing = [];
         this.handedOn(text);
         this.wakeAll();
     }
 
     wakeAll() {
+        if (this.wakeUps.length === 0)
+            return;
         for (const wakeUp of this.wakeUps.splice(0))
             wakeUp();
     }

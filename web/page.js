@@ -48,6 +48,7 @@ const session = { output: '', status: null, terminal };
 window.velmor = session;
 
 const bytesOf = (text) => new TextEncoder().encode(text);
+const pieceBytes = 4096;
 const newline = 0x0a;
 
 // Byte arrays as one.
@@ -97,12 +98,14 @@ const screen = {
     echo(text) {
         this.colour(false);
         this.write(bytesOf(text));
+        let shown = this.transcript;
         for (const piece of text.split(/(\x08 \x08|\r\n)/)) {
             if (piece === '\b \b')
-                this.transcript = this.transcript.replace(/[^]$/u, '');
+                shown = shown.replace(/[^]$/u, '');
             else
-                this.transcript += piece === '\r\n' ? '\n' : piece;
+                shown += piece === '\r\n' ? '\n' : piece;
         }
+        this.transcript = shown;
     },
     // A line of the page's own, below what velmor wrote.
     note(text) {
@@ -132,8 +135,13 @@ const screen = {
         this.pending.push(bytes);
         this.lastByte = bytes[bytes.length - 1];
     },
+    // In pieces, since the terminal parses a piece whole before it lets the
+    // page paint: a long paste's echo, or what velmor wrote in a turn, takes
+    // it several tasks.
     flush() {
-        terminal.write(joined(this.pending.splice(0)));
+        const bytes = joined(this.pending.splice(0));
+        for (let at = 0; at < bytes.length; at += pieceBytes)
+            terminal.write(bytes.subarray(at, at + pieceBytes));
         this.decodeShown();
     },
     decodeShown() {
@@ -154,11 +162,16 @@ const velmorTerminal = {
         const waits = !input.hasLine;
         if (waits)
             running.stop();
-        return input.read(size).then((line) => {
-            if (waits)
+        return input.read(size).then((line) => new Promise((resume) => {
+            if (!waits)
+                return resume({ line, waited: false });
+            // velmor's turn starts a task of its own, not the end of the
+            // one that typed the line, which may have been a long paste.
+            setTimeout(() => {
                 running.start();
-            return { line, waited: waits };
-        });
+                resume({ line, waited: true });
+            });
+        }));
     },
     ready: () => input.ready(),
     write: showOutput,
