@@ -165,12 +165,16 @@ const velmorTerminal = {
         return input.read(size).then((line) => new Promise((resume) => {
             if (!waits)
                 return resume({ line, waited: false });
-            // velmor's turn starts a task of its own, not the end of the
-            // one that typed the line, which may have been a long paste.
-            setTimeout(() => {
+            const turn = () => {
                 running.start();
                 resume({ line, waited: true });
-            });
+            };
+            // After a paste (lines still queued), velmor's turn starts a
+            // task of its own, not the end of the one that took the paste.
+            if (input.hasLine)
+                setTimeout(turn);
+            else
+                turn();
         }));
     },
     ready: () => input.ready(),
