@@ -32,7 +32,11 @@ else
 // paints nothing, still starts velmor.
 setTimeout(load, 2000);
 
-// Where the page is served over HTTPS or from this machine: a browser
-// without service workers, or one that refuses this one, still runs the
-// page, online.
-navigator.serviceWorker?.register('offline_worker.js').catch(() => {});
+// The offline worker, where the page is served over HTTPS or from this
+// machine: a browser without service workers, or one that refuses this
+// one, still runs the page, online. At every load the browser is asked to
+// fetch the worker again, so that a new build's worker, and with it the new
+// files kept, takes over at once.
+navigator.serviceWorker?.register('offline_worker.js')
+    .then((registration) => registration.update())
+    .catch(() => {});
