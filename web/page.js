@@ -48,7 +48,7 @@ const session = { output: '', status: null, terminal };
 window.velmor = session;
 
 const bytesOf = (text) => new TextEncoder().encode(text);
-const pieceBytes = 4096;
+const pieceBytes = 1024;
 const newline = 0x0a;
 
 // Byte arrays as one.
