@@ -48,7 +48,7 @@ const session = { output: '', status: null, terminal };
 window.velmor = session;
 
 const bytesOf = (text) => new TextEncoder().encode(text);
-const pieceBytes = 1024;
+const pieceBytes = 256;
 const newline = 0x0a;
 
 // Byte arrays as one.
@@ -98,13 +98,10 @@ const screen = {
     echo(text) {
         this.colour(false);
         this.write(bytesOf(text));
-        let shown = this.transcript;
-        for (const piece of text.split(/(\x08 \x08|\r\n)/)) {
-            if (piece === '\b \b')
-                shown = shown.replace(/[^]$/u, '');
-            else
-                shown += piece === '\r\n' ? '\n' : piece;
-        }
+        const [typed, ...afterErasing] = text.replaceAll('\r\n', '\n').split('\b \b');
+        let shown = this.transcript + typed;
+        for (const piece of afterErasing)
+            shown = shown.replace(/[^]$/u, '') + piece;
         this.transcript = shown;
     },
     // A line of the page's own, below what velmor wrote.
@@ -193,7 +190,36 @@ const input = new LineDiscipline((text) => screen.echo(text), () => {
         replies.push('');
     }
 });
-terminal.onData((data) => input.type(data));
+
+// A long paste is typed a piece a task, as a terminal is written a pasted
+// text a piece at a time, so that the page paints and takes keys between
+// the pieces. What comes meanwhile is typed after it, but for Ctrl-C,
+// which interrupts at once (and so ends the input, the rest of the paste
+// with it). A piece ends where a character does, and the next does not
+// start with ESC, which would make it a key sequence; a paste that starts
+// with ESC is one, whole.
+const pastePiece = 2048;
+const typedAhead = [];
+function typeAPiece() {
+    const data = typedAhead[0];
+    let end = data.startsWith('\x1b') ? data.length : Math.min(data.length, pastePiece);
+    while (end < data.length && (/[\ud800-\udbff]/.test(data[end - 1]) || data[end] === '\x1b'))
+        ++end;
+    if (end === data.length)
+        typedAhead.shift();
+    else
+        typedAhead[0] = data.slice(end);
+    input.type(data.slice(0, end));
+    if (typedAhead.length > 0)
+        setTimeout(typeAPiece);
+}
+terminal.onData((data) => {
+    if (data === '\x03')
+        return input.type(data);
+    typedAhead.push(data);
+    if (typedAhead.length === 1)
+        typeAPiece();
+});
 
 // Ctrl-C with text selected copies it and clears the selection, as a
 // terminal in a window does on Linux and Windows; only without a selection
