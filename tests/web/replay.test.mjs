@@ -102,3 +102,26 @@ test('markup encoded as Copy link encodes it is a reply like any other, typed as
     assert.equal(await session.page.evaluate(() => [window.hacked ?? null, document.querySelectorAll('img').length]).then(String), ',0');
     await session.page.close();
 });
+
+test('a link opened in an open page starts a fresh velmor; another field of the fragment does not', { timeout: 60000 }, async () => {
+    const session = await velmorPage.open();
+    const { page } = session;
+    await session.type(`x${enter}`);
+    // The page has heard of the change, and is still the same page.
+    await page.evaluate(() => new Promise((heard) => {
+        window.addEventListener('hashchange', () => setTimeout(heard, 200), { once: true });
+        window.beforeLink = true;
+        location.hash = 'lab=1';
+    }));
+    assert.equal(await page.evaluate(() => window.beforeLink), true);
+    const replies = ['l', '7'];
+    const native = runNative(replies.map((reply) => reply + enter).join(''));
+    await page.evaluate(() => {
+        location.hash = 'r=l,7&lab=1';
+    });
+    await page.waitForFunction((length) => !window.beforeLink && window.velmor?.output.length >= length,
+        native.output.length);
+    assert.equal(await session.output(), native.output);
+    assert.deepEqual(await session.screenLines(), screenOf(native.merged, replies));
+    await page.close();
+});
