@@ -40,8 +40,7 @@ test('5,000 pasted commands: the native output, and a frame at least every 100 m
     await watchFrames(page);
     const started = Date.now();
     await paste(page, keys);
-    await page.waitForFunction((length) => window.velmor.output.length >= length, native.output.length,
-        { polling: 100, timeout: 110000 });
+    await page.waitForFunction((length) => window.velmor.output.length >= length, native.output.length);
     const took = Date.now() - started;
     const longest = await page.evaluate(() => {
         window.frames.stop = true;
