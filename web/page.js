@@ -213,13 +213,14 @@ function typeAPiece() {
     if (typedAhead.length > 0)
         setTimeout(typeAPiece);
 }
-terminal.onData((data) => {
+function typeKeys(data) {
     if (data === '\x03')
         return input.type(data);
     typedAhead.push(data);
     if (typedAhead.length === 1)
         typeAPiece();
-});
+}
+terminal.onData(typeKeys);
 
 // Ctrl-C with text selected copies it and clears the selection, as a
 // terminal in a window does on Linux and Windows; only without a selection
@@ -366,7 +367,7 @@ document.getElementById('copy-link').addEventListener('click', async () => {
 const namedKeys = { Backspace: '\x7f', Enter: '\r' };
 for (const key of document.querySelectorAll('#touch-keys button')) {
     key.addEventListener('pointerdown', (event) => event.preventDefault());
-    key.addEventListener('click', () => input.type(namedKeys[key.dataset.key] ?? key.dataset.key));
+    key.addEventListener('click', () => typeKeys(namedKeys[key.dataset.key] ?? key.dataset.key));
 }
 
 // velmor's exit unwinds the WebAssembly stack by throwing an ExitStatus.
