@@ -224,11 +224,13 @@ terminal.onData(typeKeys);
 
 // Ctrl-C with text selected copies it and clears the selection, as a
 // terminal in a window does on Linux and Windows; only without a selection
-// does it interrupt. The browser's own copy goes on (the terminal fills it
-// from its selection), and the page also writes the clipboard where it may:
-// either is enough. On a Mac, where Cmd-C copies, Ctrl-C always interrupts,
-// as in its terminal. The key is the one where C stands on a US keyboard,
-// whatever letter the layout gives it, as the terminal reads it for ^C.
+// does it interrupt. Ctrl-Shift-C, the copy key of most terminals on Linux,
+// copies a selection too, and never interrupts. The browser's own copy goes
+// on (the terminal fills it from its selection), and the page also writes
+// the clipboard where it may: either is enough. On a Mac, where Cmd-C
+// copies, Ctrl-C always interrupts, as in its terminal. The key is the one
+// where C stands on a US keyboard, whatever letter the layout gives it, as
+// the terminal reads it for ^C.
 //
 // Tab is the terminal's, as in a code editor: it types a tab into the
 // reply. Escape and then Tab (or Shift-Tab) leaves the terminal for the rest
@@ -244,7 +246,7 @@ terminal.attachCustomKeyEventHandler((event) => {
     } else if (event.key === 'Tab' || event.key === 'Escape') {
         return false;
     }
-    const copyKey = event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey &&
+    const copyKey = event.ctrlKey && !event.altKey && !event.metaKey &&
         (event.code === 'KeyC' || event.keyCode === 67);
     if (macintosh || !copyKey || !terminal.hasSelection())
         return true;
@@ -271,8 +273,7 @@ const running = {
             if (session.status !== null)
                 return;
             session.panel ??= new Panel(session);
-            session.panel.waiting(freshOutput);
-            freshOutput = '';
+            session.panel.waiting();
         });
     },
     askFrame() {
@@ -300,13 +301,8 @@ function charactersOf(bytes) {
     return text;
 }
 
-// What velmor wrote since it last waited for a reply, for the panel.
-let freshOutput = '';
-
 function showOutput(bytes) {
-    const characters = charactersOf(bytes);
-    session.output += characters;
-    freshOutput += characters;
+    session.output += charactersOf(bytes);
     screen.show(bytes, false);
 }
 

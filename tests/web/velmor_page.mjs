@@ -139,12 +139,16 @@ const eachKey = (keys) => keys.match(/\x1b\x7f|[^]/gu) ?? [];
 // the panel, whose modules load beside velmor, with it: in a
 // window of `viewport`, with a touch screen when `touch`, at the page's
 // address followed by `fragment` (a link's, with its #); `moduleHook`, when
-// given, gets the module before velmor starts (withModule).
-async function openSession(browser, url, { viewport = { width: 960, height: 800 }, touch = false, moduleHook, fragment = '' } = {}) {
+// given, gets the module before velmor starts (withModule); each of
+// `initScripts` (sources) runs before the page's scripts.
+async function openSession(browser, url,
+    { viewport = { width: 960, height: 800 }, touch = false, moduleHook, initScripts = [], fragment = '' } = {}) {
     const page = await browser.newPage({ viewport, hasTouch: touch, isMobile: touch });
     await page.addInitScript(`(${keepViolations})();
 window.failOnViolations = ${failOnViolations};`);
     await page.addInitScript(moduleHook ? withModule(slowDotsWhenAsked, moduleHook) : withModule(slowDotsWhenAsked));
+    for (const script of initScripts)
+        await page.addInitScript(script);
     const faults = [];
     page.on('request', (request) => {
         if (!request.url().startsWith(url) && !request.url().startsWith('data:'))
