@@ -20,7 +20,9 @@ function keepCopiedLink() {
 
 async function click(page, selector) {
     const { x, y } = await page.evaluate((chosen) => {
-        const box = document.querySelector(chosen).getBoundingClientRect();
+        const button = document.querySelector(chosen);
+        button.scrollIntoView({ block: 'center' });
+        const box = button.getBoundingClientRect();
         return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
     }, selector);
     await page.mouse.click(x, y);
