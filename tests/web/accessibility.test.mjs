@@ -4,6 +4,7 @@
 // the panel (a Learn, a Recognize, a unit chosen in the network), and with
 // the walk-through open.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -12,13 +13,15 @@ import { fileURLToPath } from 'node:url';
 import { enter, pageUnderTest } from './velmor_page.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
-const axeScript = createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js');
+// The page's policy lets in no script but its own files: axe-core runs as
+// the test's own script in the page, which the policy does not govern.
+const axeScript = readFileSync(createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8');
 
 const velmorPage = pageUnderTest();
 
 async function violations(page) {
     if (!(await page.evaluate(() => 'axe' in window)))
-        await page.addScriptTag({ path: axeScript });
+        await page.evaluate(axeScript);
     const found = await page.evaluate(async () => (await window.axe.run(document)).violations);
     return found.map(({ id, help, nodes }) => `${id}: ${help} (${nodes.map((node) => node.target).join(', ')})`);
 }
