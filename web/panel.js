@@ -65,7 +65,10 @@ export class Panel {
     waiting() {
         this.drawCurve();
         this.refresh();
-        this.walkthrough.offerIteration(this.session.iteration());
+        // iteration() forms the whole working: only for an iteration that the
+        // walk-through has not been offered yet.
+        if (this.session.lastIteration()?.number !== this.walkthrough.iteration?.number)
+            this.walkthrough.offerIteration(this.session.iteration());
         const recognition = this.session.recognition();
         if (recognition.count === this.recognizeShown)
             return;
