@@ -34,7 +34,8 @@ velmor_use_flags(velmor PRIVATE LINK
     OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")
 
 # The view through which the page reads the engine stands with the page.
-target_sources(velmor_console PRIVATE ${PROJECT_SOURCE_DIR}/web/engine_view.cpp)
+target_sources(velmor_console PRIVATE ${PROJECT_SOURCE_DIR}/web/engine_view.cpp
+    ${PROJECT_SOURCE_DIR}/web/iteration_record.cpp)
 
 # velmor.js and velmor.wasm, and beside them the page's own files, the
 # terminal with its fit addon and the panel's chart from their npm packages

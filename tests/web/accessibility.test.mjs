@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // axe-core, pinned in web/package-lock.json, finds no violation in the page
 // on a phone and at a desk, before a session and after one that has filled
-// the panel (a Learn, a Recognize, a unit chosen in the network).
+// the panel (a Learn, a Recognize, a unit chosen in the network), and with
+// the walk-through open.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -35,6 +36,13 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 
             await session.type(reply + enter);
         await session.page.focus('#network g[tabindex="0"]');
         assert.notEqual(await session.page.textContent('#figures'), 'No unit or link chosen.');
+        assert.deepEqual(await violations(session.page), []);
+        // The walk-through open in the backward pass, its links lit.
+        await session.page.evaluate(() => {
+            document.getElementById('walk-open').click();
+            while (!document.querySelector('.walk-table caption').textContent.startsWith('The delta of h1'))
+                document.getElementById('walk-next').click();
+        });
         assert.deepEqual(await violations(session.page), []);
         await session.page.close();
     });
