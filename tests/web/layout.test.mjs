@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { enter, pageUnderTest, runNative, screenOf } from './velmor_page.mjs';
+import { can, enter, pageUnderTest, runNative, screenOf, tapOn, textOf } from './velmor_page.mjs';
 
 const velmorPage = pageUnderTest();
 
@@ -131,13 +131,16 @@ test('narrowed from a desk to a phone, the page still does not scroll sideways',
 const touchKeysShown = (session) => session.page.evaluate(() =>
     getComputedStyle(document.getElementById('touch-keys')).display !== 'none');
 
-test('on a touch screen, the keys under the terminal type into it', { timeout: 60000 }, async () => {
+// Only Chromium's driver emulates a touch screen (docs/web.md).
+test('on a touch screen, the keys under the terminal type into it', {
+    timeout: 60000, skip: !can.touch && 'the driver of this engine emulates no touch screen',
+}, async () => {
     const taps = ['l', 'Enter', 'Enter', 'r', 'Enter', 'y', 'Backspace', 'n', 'Enter',
         ...['y', 'y', 'n', 'n', 'n'].flatMap((answer) => [answer, 'Enter'])];
     const native = runNative(['l', '', 'r', 'n', 'y', 'y', 'n', 'n', 'n', 'q'].map((reply) => reply + enter).join(''));
     const session = await velmorPage.open({ viewport: { width: 390, height: 844 }, touch: true });
     assert.equal(await touchKeysShown(session), true);
-    const tap = (key) => session.page.tap(`#touch-keys button[data-key="${key}"]`);
+    const tap = (key) => tapOn(session.page, `#touch-keys button[data-key="${key}"]`);
     for (const key of taps)
         await tap(key);
     await session.page.waitForFunction(() => window.velmor.output.includes('Little Red Riding Hood: ') &&
@@ -145,9 +148,9 @@ test('on a touch screen, the keys under the terminal type into it', { timeout: 6
     // No key took the focus: the screen keyboard stays closed.
     assert.notEqual(await session.page.evaluate(() => document.activeElement.tagName), 'BUTTON');
     // A tap on a unit shows its figures.
-    await session.page.tap('#network g[aria-label="Screams (output unit 9)"] circle');
+    await tapOn(session.page, '#network g[aria-label="Screams (output unit 9)"] circle');
     const { output, delta } = await session.page.evaluate(() => window.velmor.network().units[9]);
-    assert.equal(await session.page.textContent('#figures'),
+    assert.equal(await textOf(session.page, '#figures'),
         `Screams (output unit 9): output ${output}, delta ${delta}`);
     await tap('q');
     await tap('Enter');

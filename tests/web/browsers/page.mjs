@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+// One page API for the three engines: the part of playwright's Page that
+// the page's tests use, over playwright-core (Chromium), puppeteer-core
+// (Firefox) or selenium-webdriver (WebKit), chosen by VELMOR_BROWSER
+// (chromium, the default, firefox or webkit). Every value comes back from
+// the page as JSON that keeps what JSON alone would lose (undefined, NaN,
+// the infinities, -0, typed arrays as arrays), so a test sees the same
+// values in each engine; and each call brings back the faults the page
+// recorded meanwhile (recordFaults).
+
+export const engineName = process.env.VELMOR_BROWSER ?? 'chromium';
+const engines = ['chromium', 'firefox', 'webkit'];
+if (!engines.includes(engineName))
+    throw new Error(`VELMOR_BROWSER is ${engineName}, not one of ${engines.join(', ')}`);
+const engine = await import(`./${engineName}.mjs`);
+
+// What the engine's driver can do: emulate a touch screen, download a
+// file, read the clipboard.
+export const can = engine.can;
+
+export const launchBrowser = () => engine.launch();
+
+// Runs in the page before its own scripts: keeps in window.velmorFaults
+// every uncaught error, every rejection that no handler took, every
+// console.error, every element that failed to load, every breach of the
+// page's content security policy and every resource from another origin,
+// for the next call from the test to take. It also keeps what the page
+// saves (window.velmorSaves: each file's name and bytes, one character a
+// byte) and what it puts in the clipboard (window.velmorClipboard), and
+// when `downloads` is false, the browser downloads nothing.
+function recordFaults(downloads) {
+    const faults = [];
+    window.velmorFaults = faults;
+    const text = (value) => (value instanceof Error ? value.message
+        : typeof value === 'object' && value !== null ? `${value.constructor?.name ?? 'Object'} ${JSON.stringify(value)}`
+            : String(value));
+    window.addEventListener('error', (event) => {
+        if (event instanceof ErrorEvent)
+            faults.push(`page error: ${event.message || text(event.error)}`);
+        else
+            faults.push(`failed: ${event.target.src ?? event.target.href}`);
+    }, true);
+    window.addEventListener('unhandledrejection', (event) => {
+        // Once every handler has had it, one may have taken it.
+        setTimeout(() => {
+            if (!event.defaultPrevented)
+                faults.push(`page error: unhandled rejection: ${text(event.reason)}`);
+        });
+    });
+    window.addEventListener('securitypolicyviolation', (event) => {
+        faults.push(`content security policy: ${event.violatedDirective} ${event.blockedURI}`);
+    });
+    const { error } = console;
+    console.error = (...values) => {
+        faults.push(`console: ${values.map(text).join(' ')}`);
+        error.apply(console, values);
+    };
+    new PerformanceObserver((entries) => {
+        for (const { name } of entries.getEntries()) {
+            if (!name.startsWith(location.origin) && !/^(data|blob):/.test(name))
+                faults.push(`elsewhere: ${name}`);
+        }
+    }).observe({ type: 'resource', buffered: true });
+
+    window.velmorSaves = [];
+    const { click } = HTMLAnchorElement.prototype;
+    HTMLAnchorElement.prototype.click = function saveClick() {
+        if (this.hasAttribute('download')) {
+            const saved = { name: this.download, bytes: null };
+            window.velmorSaves.push(saved);
+            fetch(this.href).then((response) => response.arrayBuffer()).then((buffer) => {
+                saved.bytes = String.fromCharCode(...new Uint8Array(buffer));
+            });
+            if (!downloads)
+                return undefined;
+        }
+        return click.call(this);
+    };
+    window.velmorClipboard = null;
+    const { setData } = DataTransfer.prototype;
+    DataTransfer.prototype.setData = function keepData(type, data) {
+        if (type === 'text/plain')
+            window.velmorClipboard = data;
+        return setData.call(this, type, data);
+    };
+    const writeText = navigator.clipboard?.writeText;
+    if (writeText) {
+        navigator.clipboard.writeText = (data) => {
+            window.velmorClipboard = data;
+            return writeText.call(navigator.clipboard, data);
+        };
+    }
+}
+
+// Calls fn(arg) in the page and gives back its value, or polls it until
+// it is truthy when `until` is a time in ms and gives back true; or its
+// error; and the faults recorded since the last call, as one JSON text.
+function callInPage(fn, arg, until) {
+    const marked = function mark(key) {
+        const value = this[key];
+        if (value === undefined)
+            return { '\u0000': 'undefined' };
+        if (typeof value === 'number' && (!Number.isFinite(value) || Object.is(value, -0)))
+            return { '\u0000': Object.is(value, -0) ? '-0' : String(value) };
+        if (typeof value === 'bigint')
+            return { '\u0000bigint': String(value) };
+        if (ArrayBuffer.isView(value) && !(value instanceof DataView))
+            return Array.from(value);
+        return value;
+    };
+    const reply = (fields) => JSON.stringify({ ...fields, faults: (window.velmorFaults ?? []).splice(0) }, marked);
+    const pause = () => new Promise((resume) => setTimeout(resume, 10));
+    const call = async () => {
+        if (until === null)
+            return fn(arg);
+        const end = performance.now() + until;
+        for (;;) {
+            const value = await fn(arg);
+            if (value)
+                return true;
+            if (performance.now() > end)
+                throw new Error(`waited ${until} ms for ${fn}`);
+            await pause();
+        }
+    };
+    return call().then((value) => reply({ value }), (error) => reply({ error: String(error?.stack ?? error) }));
+}
+
+function unmarked(key, value) {
+    if (value === null || typeof value !== 'object')
+        return value;
+    if ('\u0000' in value)
+        return value['\u0000'] === 'undefined' ? undefined : Number(value['\u0000']);
+    if ('\u0000bigint' in value)
+        return BigInt(value['\u0000bigint']);
+    return value;
+}
+
+const sourceOf = (fn) => (typeof fn === 'function' ? String(fn) : `() => (${fn})`);
+const argumentOf = (arg) => (arg === undefined ? 'undefined' : JSON.stringify(arg));
+
+// A new page of `browser` at `url`, in a window of `viewport`, with a touch
+// screen when `touch` (where the engine can), after each of `initScripts`
+// (sources) has run in it before its own scripts. `server` serves the page
+// (static_server.mjs): it tells of every file it could not serve, and puts
+// the scripts first in the page for an engine that cannot run them
+// itself. Each fault seen goes to `fault`.
+export async function openPage(browser, server, url, { viewport, touch = false, initScripts = [], fault }) {
+    const page = await browser.newPage({ viewport, touch: touch && can.touch, fault });
+    const scripts = [`(${recordFaults})(${can.download});`, ...initScripts];
+    if (page.addInitScript) {
+        for (const script of scripts)
+            await page.addInitScript(script);
+    } else {
+        url += `?velmor-before=${server.script(scripts.join('\n')).id}`;
+    }
+    const stopListening = server.failed(fault);
+    const run = async (fn, arg, until) => {
+        const text = await page.evaluate(`(${callInPage})(${sourceOf(fn)}, ${argumentOf(arg)}, ${until})`);
+        const { value, error, faults } = JSON.parse(text, unmarked);
+        faults.forEach(fault);
+        if (error !== undefined)
+            throw new Error(`in the page: ${error}`);
+        return value;
+    };
+    await page.goto(url);
+    return {
+        evaluate: (fn, arg) => run(fn, arg, null),
+        waitForFunction: (fn, arg, { timeout = 30000 } = {}) => run(fn, arg, timeout),
+        keyboard: { press: page.press, type: page.type, down: page.down, up: page.up },
+        mouse: { click: page.click, move: page.move },
+        touchscreen: { tap: page.tap },
+        setViewportSize: page.setViewportSize,
+        screenshot: page.screenshot,
+        grantClipboard: page.grantClipboard,
+        download: page.download,
+        async close() {
+            stopListening();
+            await page.close();
+        },
+    };
+}
