@@ -123,7 +123,7 @@ function callInPage(fn, arg, until) {
             await pause();
         }
     };
-    return call().then((value) => reply({ value }), (error) => reply({ error: String(error?.stack ?? error) }));
+    return call().then((value) => reply({ value }), (error) => reply({ error: `${error}\n${error?.stack ?? ''}` }));
 }
 
 function unmarked(key, value) {

@@ -43,7 +43,9 @@ const keyOf = {
 };
 const webdriverKey = (key) => keyOf[key] ?? key;
 
-export async function launch() {
+// The driver keeps one session at a time: each page has a driver of its
+// own, on a free port of 127.0.0.1.
+async function startDriver() {
     const port = await findFreePort('127.0.0.1');
     const service = new remote.DriverService(driverProgram, {
         port,
@@ -53,14 +55,21 @@ export async function launch() {
         // The language the browser reports follows LANG: C.UTF-8 makes it "C".
         env: { ...process.env, XDG_CONFIG_HOME: narrowToolbar(), LANG: process.env.VELMOR_WEBKIT_LANG ?? 'C.UTF-8' },
     });
-    const server = await service.start(30000);
-    const capabilities = new Capabilities({
-        browserName: 'MiniBrowser',
-        'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
-    });
+    return { service, server: await service.start(30000) };
+}
+
+const capabilities = new Capabilities({
+    browserName: 'MiniBrowser',
+    'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+});
+
+export async function launch() {
+    if (!process.env.DISPLAY)
+        throw new Error('the MiniBrowser needs an X display: run the tests under xvfb-run');
     return {
-        close: () => service.kill(),
+        close: async () => {},
         async newPage({ viewport }) {
+            const { service, server } = await startDriver();
             const driver = await new Builder().usingServer(server).withCapabilities(capabilities).build();
             await driver.manage().setTimeouts({ script: 600000, pageLoad: 60000 });
             const actions = () => driver.actions({ async: true });
@@ -77,22 +86,29 @@ export async function launch() {
                 move: (x, y) => actions().move({ origin: Origin.VIEWPORT, x: Math.round(x), y: Math.round(y) })
                     .perform(),
                 // The window is the page's width, and its toolbar's height
-                // taller than the page.
+                // taller than the page; the page takes its new size a
+                // moment after the window.
                 async setViewportSize({ width, height }) {
                     const window = driver.manage().window();
-                    for (let tries = 0; tries < 3; ++tries) {
+                    for (let tries = 0; tries < 20; ++tries) {
                         const [innerWidth, innerHeight] = await driver.executeScript('return [innerWidth, innerHeight];');
                         if (innerWidth === width && innerHeight === height)
                             return;
-                        const rect = await window.getRect();
-                        await window.setRect({ width: rect.width + width - innerWidth, height: rect.height + height - innerHeight });
+                        if (tries % 4 === 0) {
+                            const rect = await window.getRect();
+                            await window.setRect({ width: rect.width + width - innerWidth, height: rect.height + height - innerHeight });
+                        }
+                        await new Promise((later) => setTimeout(later, 50));
                     }
                     throw new Error(`the MiniBrowser does not take a page of ${width}x${height}`);
                 },
                 async screenshot({ path }) {
                     writeFileSync(path, Buffer.from(await driver.takeScreenshot(), 'base64'));
                 },
-                close: () => driver.quit(),
+                async close() {
+                    await driver.quit();
+                    await service.kill();
+                },
             };
             await page.setViewportSize(viewport);
             return page;
