@@ -22,13 +22,17 @@ function onPath(name) {
 
 export const can = { touch: true, download: true, clipboard: true };
 
+// The machine's chromium as playwright's Browser (the benchmark,
+// page_speed.mjs, drives it so).
+export const launchChromium = () => chromium.launch({
+    executablePath: process.env.CHROMIUM ?? onPath('chromium'),
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update',
+        '--disable-sync'],
+});
+
 export async function launch() {
-    const browser = await chromium.launch({
-        executablePath: process.env.CHROMIUM ?? onPath('chromium'),
-        args: ['--disable-gpu', '--disable-quic', '--no-first-run',
-            '--disable-background-networking', '--disable-component-update',
-            '--disable-sync'],
-    });
+    const browser = await launchChromium();
     return {
         close: () => browser.close(),
         // A page in a fresh context of its own, as a new window would be.
