@@ -152,7 +152,9 @@ export async function openPage(browser, server, url, { viewport, touch = false, 
         for (const script of scripts)
             await page.addInitScript(script);
     } else {
-        url += `?velmor-before=${server.script(scripts.join('\n')).id}`;
+        const query = `?velmor-before=${server.script(scripts.join('\n')).id}`;
+        const fragment = url.indexOf('#');
+        url = fragment < 0 ? url + query : url.slice(0, fragment) + query + url.slice(fragment);
     }
     const stopListening = server.failed(fault);
     const run = async (fn, arg, until) => {
