@@ -3,23 +3,22 @@
 // on a phone and at a desk, before a session and after one that has filled
 // the panel (a Learn, a Recognize, a unit chosen in the network).
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { enter, focusOn, pageUnderTest, textOf } from './velmor_page.mjs';
+import { enter, pageUnderTest } from './velmor_page.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
-const axeScript = readFileSync(createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8');
+const axeScript = createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js');
 
 const velmorPage = pageUnderTest();
 
-async function violations(session) {
-    if (!(await session.page.evaluate(() => 'axe' in window)))
-        await session.addScript(axeScript);
-    const found = await session.page.evaluate(async () => (await window.axe.run(document)).violations);
+async function violations(page) {
+    if (!(await page.evaluate(() => 'axe' in window)))
+        await page.addScriptTag({ path: axeScript });
+    const found = await page.evaluate(async () => (await window.axe.run(document)).violations);
     return found.map(({ id, help, nodes }) => `${id}: ${help} (${nodes.map((node) => node.target).join(', ')})`);
 }
 
@@ -28,12 +27,12 @@ const replies = ['l', '', 'r', 'y', 'y', 'y', 'n', 'n', 'n'];
 for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 }]) {
     test(`no violation at ${viewport.width}x${viewport.height}, before and after a session`, { timeout: 60000 }, async () => {
         const session = await velmorPage.open({ viewport, touch: viewport.width < 500 });
-        assert.deepEqual(await violations(session), []);
+        assert.deepEqual(await violations(session.page), []);
         for (const reply of replies)
             await session.type(reply + enter);
-        await focusOn(session.page, '#network g[tabindex="0"]');
-        assert.notEqual(await textOf(session.page, '#figures'), 'No unit or link chosen.');
-        assert.deepEqual(await violations(session), []);
+        await session.page.focus('#network g[tabindex="0"]');
+        assert.notEqual(await session.page.textContent('#figures'), 'No unit or link chosen.');
+        assert.deepEqual(await violations(session.page), []);
         await session.page.close();
     });
 }

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { can, endNote, enter, pageUnderTest, runNative, screenOf, tapOn, textOf } from './velmor_page.mjs';
+import { can, endNote, enter, pageUnderTest, runNative, screenOf } from './velmor_page.mjs';
 
 const velmorPage = pageUnderTest();
 
@@ -191,7 +191,7 @@ test('on a touch screen, the keys under the terminal type into it', {
     const native = runNative(['l', '', 'r', 'n', 'y', 'y', 'n', 'n', 'n', 'q'].map((reply) => reply + enter).join(''));
     const session = await velmorPage.open({ viewport: { width: 390, height: 844 }, touch: true });
     assert.equal(await touchKeysShown(session), true);
-    const tap = (key) => tapOn(session.page, `#touch-keys button[data-key="${key}"]`);
+    const tap = (key) => session.page.tap(`#touch-keys button[data-key="${key}"]`);
     for (const key of taps)
         await tap(key);
     await session.page.waitForFunction(() => window.velmor.output.includes('Little Red Riding Hood: ') &&
@@ -199,9 +199,9 @@ test('on a touch screen, the keys under the terminal type into it', {
     // No key took the focus: the screen keyboard stays closed.
     assert.notEqual(await session.page.evaluate(() => document.activeElement.tagName), 'BUTTON');
     // A tap on a unit shows its figures.
-    await tapOn(session.page, '#network g[aria-label="Screams (output unit 9)"] circle');
+    await session.page.tap('#network g[aria-label="Screams (output unit 9)"] circle');
     const { output, delta } = await session.page.evaluate(() => window.velmor.network().units[9]);
-    assert.equal(await textOf(session.page, '#figures'),
+    assert.equal(await session.page.textContent('#figures'),
         `Screams (output unit 9): output ${output}, delta ${delta}`);
     await tap('q');
     await tap('Enter');

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { endNote, enter, pageUnderTest, runNative, screenOf, textOf } from './velmor_page.mjs';
+import { endNote, enter, pageUnderTest, runNative, screenOf } from './velmor_page.mjs';
 
 const wolf = ['y', 'y', 'y', 'n', 'n', 'n'];
 const grandma = ['n', 'y', 'n', 'y', 'y', 'n'];
@@ -63,7 +63,7 @@ describe('a whole dialogue', { timeout: 120000 }, () => {
     });
 
     test('the page says plainly that velmor has ended', async () => {
-        assert.equal(await textOf(session.page, '#status'), endNote);
+        assert.equal(await session.page.textContent('#status'), endNote);
     });
 
     test('the save button saves standard output as a text file', async () => {

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { before, describe, test } from 'node:test';
 
-import { clickOn, enter, focusOn, pageUnderTest, pointAt, runNative } from './velmor_page.mjs';
+import { enter, pageUnderTest, runNative } from './velmor_page.mjs';
 
 const answers = {
     Wolf: ['y', 'y', 'y', 'n', 'n', 'n'],
@@ -36,10 +36,10 @@ const recognizeShown = () => ({
 // Recognize, at a desk, with a unit chosen in the network.
 async function takeTheScreenshot(page, path) {
     await page.setViewportSize({ width: 1280, height: 1085 });
-    await pointAt(page, '#network g[aria-label="Flirts with Woodcutter (output unit 15)"] circle');
+    await page.hover('#network g[aria-label="Flirts with Woodcutter (output unit 15)"] circle');
     await page.screenshot({ path });
     await page.setViewportSize({ width: 1280, height: 800 });
-    await focusOn(page, '#terminal textarea');
+    await page.focus('#terminal textarea');
 }
 
 // What the native velmor printed after each Recognize header: the number
@@ -136,7 +136,7 @@ describe('the network view', { timeout: 120000 }, () => {
     const network = () => session.page.evaluate(() => window.velmor.network());
 
     test('pointing at a unit shows its output and delta', async () => {
-        await pointAt(session.page, '#network g[aria-label="Approaches (output unit 12)"] circle');
+        await session.page.hover('#network g[aria-label="Approaches (output unit 12)"] circle');
         assert.equal(await session.page.evaluate(chosenFigures),
             `Approaches (output unit 12): ${figuresOf(await network(), { unit: 12 })}`);
     });
@@ -147,13 +147,13 @@ describe('the network view', { timeout: 120000 }, () => {
         const { page } = session;
         const typingTo = () => page.evaluate(() => document.activeElement.closest('#terminal') !== null);
         assert.equal(await typingTo(), true);
-        await clickOn(page, '#network g[aria-label="h1 (hidden unit 6)"] circle');
+        await page.click('#network g[aria-label="h1 (hidden unit 6)"] circle');
         assert.equal(await page.evaluate(chosenFigures),
             `h1 (hidden unit 6): ${figuresOf(await network(), { unit: 6 })}`);
         assert.equal(await typingTo(), true);
-        await focusOn(page, '#network g[tabindex="0"]');
+        await page.focus('#network g[tabindex="0"]');
         assert.equal(await typingTo(), false);
-        await clickOn(page, '#network g[aria-label="bias (unit 16)"] circle');
+        await page.click('#network g[aria-label="bias (unit 16)"] circle');
         assert.equal(await page.evaluate(chosenFigures), `bias (unit 16): ${figuresOf(await network(), { unit: 16 })}`);
         assert.equal(await typingTo(), true);
         const start = (await session.output()).length;
@@ -165,7 +165,7 @@ describe('the network view', { timeout: 120000 }, () => {
 
     test('focus walks units then links with the arrow keys and shows their figures', async () => {
         const { page } = session;
-        await focusOn(page, '#network g[tabindex="0"]');
+        await page.focus('#network g[tabindex="0"]');
         assert.equal(await page.evaluate(chosenFigures),
             `Big Ears? (input unit 0): ${figuresOf(await network(), { unit: 0 })}`);
         for (let step = 0; step < 17 + 13; ++step)
@@ -182,9 +182,9 @@ describe('the network view', { timeout: 120000 }, () => {
 
     test('the figures stay live while training runs', async () => {
         const { page } = session;
-        await focusOn(page, '#network g[tabindex="0"]');
+        await page.focus('#network g[tabindex="0"]');
         await page.keyboard.press('End');
-        await focusOn(page, '#terminal textarea');
+        await page.focus('#terminal textarea');
         // Samples the figures at every frame from the Learn's first dot to
         // its Done, and only then.
         await page.evaluate(() => {
@@ -255,7 +255,7 @@ describe('the learning curve and the training set', { timeout: 120000 }, () => {
     // legend gives each pattern's error there, and the 0.01 line no figure.
     test('the error axis reads as decimals, and the legend keys the 0.01 line without a figure', async () => {
         const { page } = session;
-        await pointAt(page, '#curve .u-over');
+        await page.hover('#curve .u-over');
         const shown = await page.evaluate(() => ({
             ticks: window.velmor.panel.curve.chart.axes[1]._values,
             // Each row's name, and the figure it shows, if any.
@@ -270,7 +270,7 @@ describe('the learning curve and the training set', { timeout: 120000 }, () => {
         for (const [at, name] of ['Wolf', 'Grandma', 'Woodcutter'].entries())
             assert.match(shown.legend[1 + at], new RegExp(`^${name} 0\\.\\d{5,}$`));
         assert.equal(shown.legend[4], '0.01 line');
-        await focusOn(page, '#terminal textarea');
+        await page.focus('#terminal textarea');
     });
 
     test('iteration 249 presented the Wolf: its column is marked', async () => {

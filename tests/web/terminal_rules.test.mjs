@@ -11,7 +11,7 @@ import { test } from 'node:test';
 
 import {
     backspace, commandPrompt, endNote, endOfInput, enter, eraseLine, eraseWord, eraseWordAlt,
-    interrupt, pageUnderTest, runNative, textOf,
+    interrupt, pageUnderTest, runNative,
 } from './velmor_page.mjs';
 
 // Bytes 1 to 511 are an invalid command, byte 512 an l, byte 513 a q.
@@ -185,7 +185,7 @@ for (const { name, before, copied, typed, learning, screenEnd } of interruptCase
         assert.ok(output.startsWith(atPrompt));
         assert.equal(output.includes('Learning .'), Boolean(learning));
         assert.ok(!output.includes(' Done'), 'the Learn did not finish');
-        assert.equal(await textOf(page, '#status'), interruptNote);
+        assert.equal(await page.textContent('#status'), interruptNote);
         const lines = await session.screenLines();
         assert.equal(lines.at(-1), interruptNote);
         if (screenEnd)

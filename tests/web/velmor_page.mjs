@@ -108,33 +108,6 @@ function reportLanguage(language) {
     }
 }
 
-// The centre of the element that `selector` finds, in the window's pixels.
-const centreOf = (page, selector) => page.evaluate((chosen) => {
-    const element = document.querySelector(chosen);
-    if (element === null)
-        throw new Error(`nothing is ${chosen}`);
-    element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-    const { left, top, width, height } = element.getBoundingClientRect();
-    return { x: left + width / 2, y: top + height / 2 };
-}, selector);
-
-// What a person does with the mouse, a finger or the Tab key to the
-// element that `selector` finds, and what it shows.
-export async function clickOn(page, selector) {
-    const { x, y } = await centreOf(page, selector);
-    await page.mouse.click(x, y);
-}
-export async function pointAt(page, selector) {
-    const { x, y } = await centreOf(page, selector);
-    await page.mouse.move(x, y);
-}
-export async function tapOn(page, selector) {
-    const { x, y } = await centreOf(page, selector);
-    await page.touchscreen.tap(x, y);
-}
-export const focusOn = (page, selector) => page.evaluate((chosen) => document.querySelector(chosen).focus(), selector);
-export const textOf = (page, selector) => page.evaluate((chosen) => document.querySelector(chosen).textContent, selector);
-
 // A fresh velmor in a new page at `url`, once its first prompt shows, and
 // the panel, whose modules load beside velmor, with it: in a window of
 // `viewport`, with a touch screen when `touch` (where the engine can
@@ -182,21 +155,15 @@ async function openSession(browser, server, { viewport = { width: 960, height: 8
         async saved(selector) {
             const saves = await page.evaluate(() => window.velmorSaves.length);
             if (can.download) {
-                const { name, path } = await page.download(() => clickOn(page, selector));
+                const { name, path } = await page.download(() => page.click(selector));
                 return { name, bytes: await readFile(path) };
             }
-            await clickOn(page, selector);
+            await page.click(selector);
             await page.waitForFunction((count) =>
                 window.velmorSaves.length > count && window.velmorSaves.at(-1).bytes !== null, saves);
             const { name, bytes } = await page.evaluate(() => window.velmorSaves.at(-1));
             return { name, bytes: Buffer.from(bytes, 'latin1') };
         },
-        // Loads `source` in the page as a script of its own.
-        addScript: (source) => page.evaluate((path) => new Promise((loaded, failed) => {
-            const script = document.createElement('script');
-            Object.assign(script, { src: path, onload: loaded, onerror: () => failed(new Error(`${path} did not load`)) });
-            document.head.append(script);
-        }), server.script(source).path),
         // The names of the files that the page has saved so far.
         savedNames: () => page.evaluate(() => window.velmorSaves.map(({ name }) => name)),
         // The text in the clipboard, where the engine's driver lets the page

@@ -48,6 +48,7 @@ export async function launch() {
                 addInitScript: (source) => page.addInitScript(source),
                 goto: (url) => page.goto(url),
                 evaluate: (expression) => page.evaluate(expression),
+                script: (source) => page.evaluate(source),
                 press: (keys) => page.keyboard.press(keys),
                 down: (key) => page.keyboard.down(key),
                 up: (key) => page.keyboard.up(key),

@@ -41,6 +41,7 @@ export async function launch() {
                 addInitScript: (source) => page.evaluateOnNewDocument(source),
                 goto: (url) => page.goto(url),
                 evaluate: (expression) => page.evaluate(expression),
+                script: (source) => page.evaluate(source),
                 press: (keys) => pressChord(keys, (key) => keyboard.down(key), (key) => keyboard.up(key)),
                 down: (key) => keyboard.down(key),
                 up: (key) => keyboard.up(key),

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // One page API for the three engines: the part of playwright's Page that
-// the page's tests use, over playwright-core (Chromium), puppeteer-core
+// the page's tests use (with click, hover, tap, focus and textContent of
+// an element that a selector finds), over playwright-core (Chromium), puppeteer-core
 // (Firefox) or selenium-webdriver (WebKit), chosen by VELMOR_BROWSER
 // (chromium, the default, firefox or webkit). Every value comes back from
 // the page as JSON that keeps what JSON alone would lose (undefined, NaN,
 // the infinities, -0, typed arrays as arrays), so a test sees the same
 // values in each engine; and each call brings back the faults the page
-// recorded meanwhile (recordFaults).
+// recorded meanwhile (recordFaults). A test's script given as a string
+// (`evaluate(source)`) runs as a script of the driver's, as playwright's
+// does, outside the page's content security policy.
+import { readFileSync } from 'node:fs';
 
 export const engineName = process.env.VELMOR_BROWSER ?? 'chromium';
 const engines = ['chromium', 'firefox', 'webkit'];
@@ -136,6 +140,13 @@ function unmarked(key, value) {
     return value;
 }
 
+// Runs in the page: loads the script at `path` as one of its own.
+const loadScript = (path) => new Promise((loaded, failed) => {
+    const script = document.createElement('script');
+    Object.assign(script, { src: path, onload: loaded, onerror: () => failed(new Error(`${path} did not load`)) });
+    document.head.append(script);
+});
+
 const sourceOf = (fn) => (typeof fn === 'function' ? String(fn) : `() => (${fn})`);
 const argumentOf = (arg) => (arg === undefined ? 'undefined' : JSON.stringify(arg));
 
@@ -166,12 +177,37 @@ export async function openPage(browser, server, url, { viewport, touch = false, 
         return value;
     };
     await page.goto(url);
+    // The centre of the element that `selector` finds, in the window's
+    // pixels, once it is scrolled into view.
+    const centreOf = (selector) => run((chosen) => {
+        const element = document.querySelector(chosen);
+        if (element === null)
+            throw new Error(`nothing is ${chosen}`);
+        element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+        const { left, top, width, height } = element.getBoundingClientRect();
+        return { x: left + width / 2, y: top + height / 2 };
+    }, selector, null);
+    const at = (act) => async (selector) => {
+        const { x, y } = await centreOf(selector);
+        await act(x, y);
+    };
     return {
-        evaluate: (fn, arg) => run(fn, arg, null),
+        evaluate: (fn, arg) => (typeof fn === 'string' ? page.script(fn) : run(fn, arg, null)),
         waitForFunction: (fn, arg, { timeout = 30000 } = {}) => run(fn, arg, timeout),
         keyboard: { press: page.press, type: page.type, down: page.down, up: page.up },
         mouse: { click: page.click, move: page.move },
         touchscreen: { tap: page.tap },
+        // What a person does with the mouse, a finger or the Tab key to the
+        // element that `selector` finds, and the text it shows.
+        click: at(page.click),
+        hover: at(page.move),
+        tap: at((x, y) => page.tap(x, y)),
+        focus: (selector) => run((chosen) => document.querySelector(chosen).focus(), selector, null),
+        textContent: (selector) => run((chosen) => document.querySelector(chosen).textContent, selector, null),
+        // A script of the test's, in a file that the test server serves, as
+        // playwright's addScriptTag({ path }) or ({ content }) loads it.
+        addScriptTag: ({ path, content }) =>
+            run(loadScript, server.script(content ?? readFileSync(path, 'utf8')).path, null),
         setViewportSize: page.setViewportSize,
         screenshot: page.screenshot,
         grantClipboard: page.grantClipboard,

@@ -43,6 +43,15 @@ const keyOf = {
 };
 const webdriverKey = (key) => keyOf[key] ?? key;
 
+function isExpression(source) {
+    try {
+        new Function(`return (${source});`);
+        return true;
+    } catch {
+        return false;
+    }
+}
+
 // The driver keeps one session at a time: each page has a driver of its
 // own, on a free port of 127.0.0.1.
 async function startDriver() {
@@ -76,6 +85,9 @@ export async function launch() {
             const page = {
                 goto: (url) => driver.get(url),
                 evaluate: (expression) => driver.executeScript(`return ${expression};`),
+                // The driver runs a script as a function's body: an
+                // expression gives back its value, statements nothing.
+                script: (source) => driver.executeScript(isExpression(source) ? `return (${source});` : source),
                 press: (keys) => pressChord(keys, (key) => actions().keyDown(webdriverKey(key)).perform(),
                     (key) => actions().keyUp(webdriverKey(key)).perform()),
                 down: (key) => actions().keyDown(webdriverKey(key)).perform(),
