@@ -66,14 +66,23 @@ function recordFaults(downloads) {
         }
     }).observe({ type: 'resource', buffered: true });
 
+    // Each blob that the page makes an address for, by its address: the
+    // page's policy lets no script fetch a blob: address.
     window.velmorSaves = [];
+    const blobs = new Map();
+    const { createObjectURL } = URL;
+    URL.createObjectURL = (blob) => {
+        const address = createObjectURL(blob);
+        blobs.set(address, blob);
+        return address;
+    };
     const { click } = HTMLAnchorElement.prototype;
     HTMLAnchorElement.prototype.click = function saveClick() {
         if (this.hasAttribute('download')) {
             const saved = { name: this.download, bytes: null };
             window.velmorSaves.push(saved);
-            fetch(this.href).then((response) => response.arrayBuffer()).then((buffer) => {
-                saved.bytes = String.fromCharCode(...new Uint8Array(buffer));
+            blobs.get(this.href)?.arrayBuffer().then((buffer) => {
+                saved.bytes = Array.from(new Uint8Array(buffer), (byte) => String.fromCharCode(byte)).join('');
             });
             if (!downloads)
                 return undefined;
@@ -147,6 +156,8 @@ const loadScript = (path) => new Promise((loaded, failed) => {
     document.head.append(script);
 });
 
+class InPageError extends Error {}
+
 const sourceOf = (fn) => (typeof fn === 'function' ? String(fn) : `() => (${fn})`);
 const argumentOf = (arg) => (arg === undefined ? 'undefined' : JSON.stringify(arg));
 
@@ -173,8 +184,35 @@ export async function openPage(browser, server, url, { viewport, touch = false, 
         const { value, error, faults } = JSON.parse(text, unmarked);
         faults.forEach(fault);
         if (error !== undefined)
-            throw new Error(`in the page: ${error}`);
+            throw new InPageError(`in the page: ${error}`);
         return value;
+    };
+    // A wait goes on in the next document when the page navigates, as
+    // playwright's does: the driver's error then is no verdict.
+    const waitFor = async (fn, arg, timeout) => {
+        const end = Date.now() + timeout;
+        for (;;) {
+            try {
+                return await run(fn, arg, Math.max(end - Date.now(), 0));
+            } catch (error) {
+                if (error instanceof InPageError || Date.now() > end)
+                    throw error;
+                await new Promise((later) => setTimeout(later, 50));
+            }
+        }
+    };
+    // A point outside the window is first scrolled into it, as a person
+    // scrolls to what they click; the drivers of WebDriver take no point
+    // outside the window.
+    const within = (act) => async (x, y) => {
+        const [dx, dy] = await run(([px, py]) => {
+            const past = (at, size) => (at < 0 ? at - size / 4 : at >= size ? at - size * 3 / 4 : 0);
+            const scroll = [past(px, innerWidth), past(py, innerHeight)];
+            const [left, top] = [scrollX, scrollY];
+            window.scrollBy(...scroll);
+            return [scrollX - left, scrollY - top];
+        }, [x, y], null);
+        await act(x - dx, y - dy);
     };
     await page.goto(url);
     // The centre of the element that `selector` finds, in the window's
@@ -193,9 +231,9 @@ export async function openPage(browser, server, url, { viewport, touch = false, 
     };
     return {
         evaluate: (fn, arg) => (typeof fn === 'string' ? page.script(fn) : run(fn, arg, null)),
-        waitForFunction: (fn, arg, { timeout = 30000 } = {}) => run(fn, arg, timeout),
+        waitForFunction: (fn, arg, { timeout = 30000 } = {}) => waitFor(fn, arg, timeout),
         keyboard: { press: page.press, type: page.type, down: page.down, up: page.up },
-        mouse: { click: page.click, move: page.move },
+        mouse: { click: within(page.click), move: within(page.move) },
         touchscreen: { tap: page.tap },
         // What a person does with the mouse, a finger or the Tab key to the
         // element that `selector` finds, and the text it shows.

@@ -42,6 +42,9 @@ const keyOf = {
     Home: Key.HOME, End: Key.END, PageUp: Key.PAGE_UP, PageDown: Key.PAGE_DOWN, Space: ' ',
 };
 const webdriverKey = (key) => keyOf[key] ?? key;
+// A character typed that a key gives, as playwright types it.
+const typedKeys = { '\t': Key.TAB, '\r': Key.ENTER, '\n': Key.ENTER };
+const typedKey = (character) => typedKeys[character] ?? character;
 
 function isExpression(source) {
     try {
@@ -92,7 +95,7 @@ export async function launch() {
                     (key) => actions().keyUp(webdriverKey(key)).perform()),
                 down: (key) => actions().keyDown(webdriverKey(key)).perform(),
                 up: (key) => actions().keyUp(webdriverKey(key)).perform(),
-                type: (text) => actions().sendKeys(...[...text].map(webdriverKey)).perform(),
+                type: (text) => actions().sendKeys(...[...text].map(typedKey)).perform(),
                 click: (x, y) => actions().move({ origin: Origin.VIEWPORT, x: Math.round(x), y: Math.round(y) })
                     .click().perform(),
                 move: (x, y) => actions().move({ origin: Origin.VIEWPORT, x: Math.round(x), y: Math.round(y) })
