@@ -15,6 +15,7 @@ const types = {
     '.mjs': 'text/javascript',
     '.css': 'text/css',
     '.wasm': 'application/wasm',
+    '.svg': 'image/svg+xml',
 };
 
 const scriptPath = /^\/velmor-test\/(\d+)\.js$/;

@@ -20,7 +20,7 @@ function onPath(name) {
     throw new Error(`${name} is not on the PATH`);
 }
 
-export const can = { touch: true, download: true, clipboard: true };
+export const can = { touch: true, download: true, clipboard: true, everyDocument: true };
 
 // The machine's chromium as playwright's Browser (the benchmark,
 // page_speed.mjs, drives it so).

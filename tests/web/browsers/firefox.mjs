@@ -9,7 +9,7 @@ import { pressChord } from './keys.mjs';
 const root = fileURLToPath(new URL('../../..', import.meta.url));
 const puppeteer = createRequire(join(root, 'web/package.json'))('puppeteer-core');
 
-export const can = { touch: false, download: false, clipboard: true };
+export const can = { touch: false, download: false, clipboard: true, everyDocument: true };
 
 export async function launch() {
     const browser = await puppeteer.launch({

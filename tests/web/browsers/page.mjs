@@ -19,7 +19,9 @@ if (!engines.includes(engineName))
 const engine = await import(`./${engineName}.mjs`);
 
 // What the engine's driver can do: emulate a touch screen, download a
-// file, read the clipboard.
+// file, read the clipboard, run the scripts before a page's own in every
+// document the page opens (WebKit's: only in the page opened, through the
+// test server, and in no document whose policy forbids scripts).
 export const can = engine.can;
 
 export const launchBrowser = () => engine.launch();

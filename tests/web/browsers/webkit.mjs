@@ -22,7 +22,7 @@ const { findFreePort } = require('selenium-webdriver/net/portprober');
 const driverProgram = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 const miniBrowser = process.env.WEBKIT_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
-export const can = { touch: false, download: false, clipboard: false };
+export const can = { touch: false, download: false, clipboard: false, everyDocument: false };
 
 // The MiniBrowser's window keeps its toolbar, whose buttons and address
 // field make it at least 447 px wide; this style of GTK's shrinks them, so
