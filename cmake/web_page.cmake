@@ -36,7 +36,8 @@ velmor_use_flags(velmor PRIVATE LINK
     OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")
 
 # The view through which the page reads the engine stands with the page.
-target_sources(velmor_console PRIVATE ${PROJECT_SOURCE_DIR}/web/engine_view.cpp)
+target_sources(velmor_console PRIVATE ${PROJECT_SOURCE_DIR}/web/engine_view.cpp
+    ${PROJECT_SOURCE_DIR}/web/iteration_record.cpp)
 
 # velmor.js and velmor.wasm, and beside them the page's own files, the
 # terminal with its fit addon and the panel's chart from their npm packages
@@ -82,7 +83,20 @@ list(APPEND velmor_site_names guide.html)
 file(GLOB velmor_site_files ${velmor_site}/*)
 foreach(file IN LISTS velmor_site_files)
     get_filename_component(name ${file} NAME)
-    if(NOT name IN_LIST velmor_site_names AND NOT name MATCHES "^velmor\\.(js|wasm)$")
+    if(NOT name IN_LIST velmor_site_names AND
+       NOT name MATCHES "^(velmor\\.(js|wasm)|offline_worker\\.js)$")
         file(REMOVE_RECURSE ${file})
     endif()
 endforeach()
+
+# The offline worker (web/offline_worker.js.in) lists the site's files and
+# is versioned by their hash; it is written again at every build, after
+# velmor and the guide's page, and changes only when a file of the site
+# does.
+add_custom_target(velmor_offline_worker ALL
+    COMMAND ${CMAKE_COMMAND} -DSITE=${velmor_site}
+            -DTEMPLATE=${velmor_web}/offline_worker.js.in
+            -P ${PROJECT_SOURCE_DIR}/cmake/write_offline_worker.cmake
+    COMMENT "Writing the site's offline worker"
+    VERBATIM)
+add_dependencies(velmor_offline_worker velmor guide_page)

@@ -20,12 +20,16 @@
 // Firefox reports as an uncaught exception whatever the page does.
 //
 // One read of at most `size` bytes of what the terminal holds: at most one
-// line, none at the end of input.
-EM_JS(long, velmor_terminal_read, (char* bytes, std::size_t size), {
-    return Asyncify.handleSleep((resume) => Module.velmorTerminal.read(size).then((line) => {
-        HEAPU8.set(line, bytes);
+// line, none at the end of input. A read that waited for its line handed
+// the page control until then: it sets `*page_had_control_ms` to the
+// page's clock.
+EM_JS(long, velmor_terminal_read, (char* bytes, std::size_t size, double* page_had_control_ms), {
+    return Asyncify.handleSleep((resume) => Module.velmorTerminal.read(size).then((read) => {
+        HEAPU8.set(read.line, bytes);
+        if (read.waited)
+            HEAPF64[page_had_control_ms >> 3] = performance.now();
         try {
-            resume(line.length);
+            resume(read.line.length);
         } catch (end) {
             if (!(end instanceof ExitStatus))
                 throw end;
@@ -76,17 +80,21 @@ void end_if_interrupted()
         std::_Exit(interrupted_status);
 }
 
-// The page paints only while velmor has handed it control. Work between two
-// reads, a long training, hands it control at most about every other frame:
-// often enough for the progress dots and the page's view to move as they
-// change, seldom enough that the turns cost the training little.
+// The page paints only while velmor has handed it control. A long
+// training hands it control at most about every other frame: often enough
+// for the progress dots and the page's view to move as they change, and for
+// a Ctrl-C to be heard, seldom enough that the turns cost the training
+// little. Lines typed ahead (a long paste), which velmor reads without a
+// wait, hand it control about every frame: the page paints what each
+// answer wrote, which costs it more than velmor's reading does.
 constexpr double turn_ms = 33.0;
+constexpr double typed_ahead_turn_ms = 16.0;
 double page_had_control_ms = 0.0;
 
-// `now` is the page's clock.
-void let_page_paint(double now)
+// `now` is the page's clock; `turn` the longest time without a turn.
+void let_page_paint(double now, double turn = turn_ms)
 {
-    if (now - page_had_control_ms < turn_ms)
+    if (now - page_had_control_ms < turn)
         return;
     emscripten_sleep(0);
     end_if_interrupted();
@@ -99,9 +107,9 @@ long read_terminal(int fd, char* bytes, std::size_t size)
         errno = EBADF;
         return -1;
     }
-    const long n = velmor_terminal_read(bytes, size);
+    const long n = velmor_terminal_read(bytes, size, &page_had_control_ms);
     end_if_interrupted();
-    page_had_control_ms = emscripten_get_now();
+    let_page_paint(emscripten_get_now(), typed_ahead_turn_ms);
     return n;
 }
 

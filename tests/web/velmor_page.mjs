@@ -85,6 +85,23 @@ function slowDotsWhenAsked(module) {
     };
 }
 
+// Runs in the page before its own scripts: keeps every report of the
+// page's Content-Security-Policy, which a session's waits then fail on
+// (failOnViolations).
+function keepViolations() {
+    window.policyViolations = [];
+    document.addEventListener('securitypolicyviolation', (event) => {
+        window.policyViolations.push(`${event.violatedDirective} blocked ${event.blockedURI || 'inline'} at ${event.sourceFile}:${event.lineNumber}:${event.columnNumber}`);
+    });
+}
+
+// In a wait's predicate in the page: a report of the policy ends the wait
+// with it.
+function failOnViolations() {
+    if (window.policyViolations.length > 0)
+        throw new Error(`Content-Security-Policy: ${window.policyViolations.join('; ')}`);
+}
+
 // The prompts end so; velmor is waiting for a reply when its output does.
 const promptEnds = ['=> ', ')  ', '(y/n) '];
 
@@ -111,18 +128,20 @@ function reportLanguage(language) {
 // A fresh velmor in a new page at `url`, once its first prompt shows, and
 // the panel, whose modules load beside velmor, with it: in a window of
 // `viewport`, with a touch screen when `touch` (where the engine can
-// emulate one: `can.touch`); `moduleHook`, when given, gets the module
-// before velmor starts (withModule); each of `initScripts` (sources) runs
-// before the page's own scripts; `language`, when given, is the language
-// that the browser reports; with `clipboard`, the page may read the
-// clipboard where the engine lets it.
+// emulate one: `can.touch`), at the page's address followed by `fragment`
+// (a link's, with its #); `moduleHook`, when given, gets the module before
+// velmor starts (withModule); each of `initScripts` (sources) runs before
+// the page's own scripts; `language`, when given, is the language that the
+// browser reports; with `clipboard`, the page may read the clipboard where
+// the engine lets it.
 async function openSession(browser, server, { viewport = { width: 960, height: 800 }, touch = false,
-    moduleHook, initScripts = [], language, clipboard = false } = {}) {
+    moduleHook, fragment = '', initScripts = [], language, clipboard = false } = {}) {
     const faults = [];
-    const scripts = [moduleHook ? withModule(slowDotsWhenAsked, moduleHook) : withModule(slowDotsWhenAsked),
+    const scripts = [`(${keepViolations})();\nwindow.failOnViolations = ${failOnViolations};`,
+        moduleHook ? withModule(slowDotsWhenAsked, moduleHook) : withModule(slowDotsWhenAsked),
         ...(language === undefined ? [] : [`(${reportLanguage})(${JSON.stringify(language)});`]),
         ...initScripts];
-    const page = await openPage(browser, server, server.url, {
+    const page = await openPage(browser, server, `${server.url}${fragment}`, {
         viewport, touch, initScripts: scripts, fault: (fault) => faults.push(fault),
     });
     if (clipboard && can.clipboard)
@@ -142,12 +161,16 @@ async function openSession(browser, server, { viewport = { width: 960, height: 8
                     await page.keyboard.type(key);
             }
             await page.waitForFunction(([length, ends]) => {
+                window.failOnViolations?.();
                 const { output, status } = window.velmor;
                 return status !== null ||
                     (output.length > length && ends.some((end) => output.endsWith(end)));
             }, [before, promptEnds]);
         },
-        ended: () => page.waitForFunction(() => window.velmor.status !== null),
+        ended: () => page.waitForFunction(() => {
+            window.failOnViolations?.();
+            return window.velmor.status !== null;
+        }),
         // What the button that `selector` finds saves: the file's name and
         // its bytes, from the browser's download where the engine's driver
         // can take one (can.download), else from what the page handed the
@@ -194,7 +217,10 @@ async function openSession(browser, server, { viewport = { width: 960, height: 8
             return lines;
         }),
     };
-    await page.waitForFunction(() => window.velmor?.output.endsWith('=> ') && window.velmor.panel);
+    await page.waitForFunction(() => {
+        window.failOnViolations?.();
+        return window.velmor?.output.endsWith('=> ') && window.velmor.panel;
+    });
     return session;
 }
 
