@@ -9,6 +9,7 @@
 // wide shows a few thousand points at most: past that, one training cycle
 // (three iterations, one per pattern) in two, then in four, and so on, is
 // kept, and always the latest.
+import './number_locale.js';
 import uPlot from './uPlot.esm.js';
 
 // Each pattern's line differs from the others in dash and in lightness as

@@ -24,17 +24,17 @@ const svgSpace = 'http://www.w3.org/2000/svg';
 // A layout also gives the length of the bars that stand under the output
 // units' names after a Recognize.
 const wide = {
-    width: 600, height: 340, radius: 11, apart: 16, above: 16, longest: Infinity, bar: 150,
+    width: 600, height: 340, radius: 11, apart: 16, above: 21, longest: Infinity, bar: 150,
     input: { x: 120, top: 30, step: 46 },
     hidden: { x: 260, top: 70, step: 75 },
     output: { x: 395, top: 22, step: 40 },
-    bias: { x: 190, y: 305 },
+    bias: { x: 190, y: 296 },
 };
 const narrow = {
-    width: 300, height: 300, radius: 9, apart: 14, above: 14, longest: 11, bar: 64,
-    input: { x: 84, top: 22, step: 40 },
+    width: 300, height: 300, radius: 9, apart: 13, above: 17, longest: 11, bar: 64,
+    input: { x: 92, top: 22, step: 40 },
     hidden: { x: 150, top: 60, step: 70 },
-    output: { x: 214, top: 22, step: 36 },
+    output: { x: 207, top: 22, step: 36 },
     bias: { x: 110, y: 258 },
 };
 // A column gives its x, its first unit's y and the step down to the next.
@@ -392,9 +392,11 @@ function labelOf(layer, name, { x, y }, { radius, apart, above, longest }) {
         return text({ x: x - apart, y: y + 4, 'text-anchor': 'end' }, linesOf(name, longest));
     if (layer === 'output')
         return text({ x: x + apart, y: y + 4 }, linesOf(name, longest));
-    // The bias's name hangs a line below its unit, whatever the font size.
+    // The bias's name hangs below its unit, whatever the font size, by more
+    // than a line: Firefox's box of a name is its line's, some 1.2em above
+    // the baseline.
     if (layer === 'bias')
-        return text({ x, y: y + radius, dy: '1em', 'text-anchor': 'middle' }, [name]);
+        return text({ x, y: y + radius, dy: '1.35em', 'text-anchor': 'middle' }, [name]);
     return text({ x, y: y - above, 'text-anchor': 'middle' }, [name]);
 }
 

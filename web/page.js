@@ -64,6 +64,20 @@ function joined(parts) {
     return all;
 }
 
+// `text` in lines of at most `columns` characters, broken at spaces; a
+// word longer than a line stands alone on its own, where the terminal
+// wraps it.
+function brokenAtSpaces(text, columns) {
+    const lines = [];
+    for (const word of text.split(' ')) {
+        if (lines.length > 0 && lines[lines.length - 1].length + 1 + word.length <= columns)
+            lines[lines.length - 1] += ` ${word}`;
+        else
+            lines.push(word);
+    }
+    return lines.join('\n');
+}
+
 // Standard error shows in red; echo and standard output in the plain
 // colour. What comes between two turns of the page reaches the terminal as
 // one write, however many pieces it came in. `transcript` is the text the
@@ -104,12 +118,15 @@ const screen = {
             shown = shown.replace(/[^]$/u, '') + piece;
         this.transcript = shown;
     },
-    // A line of the page's own, below what velmor wrote.
+    // A line of the page's own, below what velmor wrote. On the screen it
+    // breaks at spaces to fit the terminal's width, which would break it
+    // inside a word; the transcript keeps it whole.
     note(text) {
         const start = this.lastByte === newline ? '' : '\n';
         this.colour(false);
         this.control(faint);
-        this.show(bytesOf(`${start}${text}`), false);
+        this.write(bytesOf(`${start}${brokenAtSpaces(text, terminal.cols)}`));
+        this.undecoded.push(bytesOf(`${start}${text}`));
         this.control(normal);
         this.show(bytesOf('\n'), false);
     },

@@ -11,22 +11,43 @@
 
 #include "console/platform/platform.hpp"
 
-// The page's side, Module.velmorTerminal (web/page.js). One read of at most
-// `size` bytes of what the terminal holds: at most one line, none at the end
-// of input. A read that waited for its line handed the page control until
-// then: it sets `*page_had_control_ms` to the page's clock.
-EM_ASYNC_JS(long, velmor_terminal_read,
-            (char* bytes, std::size_t size, double* page_had_control_ms), {
-                const read = await Module.velmorTerminal.read(size);
-                HEAPU8.set(read.line, bytes);
-                if (read.waited)
-                    HEAPF64[page_had_control_ms >> 3] = performance.now();
-                return read.line.length;
-            });
+// The page's side, Module.velmorTerminal (web/page.js). A call that waits
+// hands control back to the page (Asyncify) until the page's promise
+// settles, then resumes velmor. velmor may end in the resumed call:
+// std::exit unwinds the WebAssembly stack by throwing Emscripten's
+// ExitStatus, once onExit has told the page of the end; the throw stops
+// there, rather than reaching the browser as a rejected promise, which
+// Firefox reports as an uncaught exception whatever the page does.
+//
+// One read of at most `size` bytes of what the terminal holds: at most one
+// line, none at the end of input. A read that waited for its line handed
+// the page control until then: it sets `*page_had_control_ms` to the
+// page's clock.
+EM_JS(long, velmor_terminal_read, (char* bytes, std::size_t size, double* page_had_control_ms), {
+    return Asyncify.handleSleep((resume) => Module.velmorTerminal.read(size).then((read) => {
+        HEAPU8.set(read.line, bytes);
+        if (read.waited)
+            HEAPF64[page_had_control_ms >> 3] = performance.now();
+        try {
+            resume(read.line.length);
+        } catch (end) {
+            if (!(end instanceof ExitStatus))
+                throw end;
+        }
+    }));
+});
 
 // Returns once a read would not wait.
-EM_ASYNC_JS(void, velmor_terminal_wait, (),
-            { await Module.velmorTerminal.ready(); });
+EM_JS(void, velmor_terminal_wait, (), {
+    Asyncify.handleSleep((resume) => Module.velmorTerminal.ready().then(() => {
+        try {
+            resume();
+        } catch (end) {
+            if (!(end instanceof ExitStatus))
+                throw end;
+        }
+    }));
+});
 
 // Whether Ctrl-C has been typed. The page sets the flag and ends any read
 // or wait in progress (the read with no bytes).

@@ -13,7 +13,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { commandPrompt, pageUnderTest } from './velmor_page.mjs';
+import { can, commandPrompt, pageUnderTest } from './velmor_page.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 // The guide as committed, without the comments for its editors and test.
@@ -153,7 +153,10 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 
         if (viewport.width < 500)
             assert.ok(look.widestTable > viewport.width, 'a table wider than a phone, which scrolls in its box');
         assert.equal(look.inline, 0);
-        assert.deepEqual(look.violations, []);
+        // WebKit's driver runs no script in the guide before its own
+        // (docs/web.md): the policy is watched in the other engines.
+        if (can.everyDocument)
+            assert.deepEqual(look.violations, []);
         await page.evaluate(`(function () {\n${axeSource}\n}).call(window)`);
         const accessibility = await page.evaluate(async () => (await window.axe.run(document)).violations
             .map(({ id, help, nodes }) => `${id}: ${help} (${nodes.map((node) => node.target).join(', ')})`));

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { enter, pageUnderTest, runNative, screenOf } from './velmor_page.mjs';
+import { can, endNote, enter, pageUnderTest, runNative, screenOf } from './velmor_page.mjs';
 
 const velmorPage = pageUnderTest();
 
@@ -39,6 +39,9 @@ const measured = () => {
             .some((y) => window.velmor.terminal.buffer.active.getLine(y).isWrapped),
         session: box('.session'),
         panel: box('#panel'),
+        // The width of a native scroll bar of the terminal's viewport.
+        nativeScrollBar: (({ offsetWidth, clientWidth }) => offsetWidth - clientWidth)(
+            document.querySelector('#terminal .xterm-viewport')),
     };
 };
 
@@ -73,6 +76,7 @@ for (const [width, height, panelStands] of [[320, 640, 'below'], [390, 844, 'bel
             await session.type(reply + enter);
         const shown = await session.page.evaluate(measured);
         assert.ok(shown.pageWidth <= shown.windowWidth, `the page is ${shown.pageWidth} px wide`);
+        assert.equal(shown.nativeScrollBar, 0);
         // The rows and columns stand within the box and fill it: less than a
         // row is left below the last, and the columns leave room for the
         // scroll bar.
@@ -107,6 +111,53 @@ for (const [width, height, panelStands] of [[320, 640, 'below'], [390, 844, 'bel
     });
 }
 
+// The names' width is the font's that the browser finds: at every width
+// of a phone, where the picture is narrowest for its names, each stands
+// inside the picture, at least 11.5 px tall and clear of the units, in
+// the font that each browser falls back to (DejaVu Sans on Debian).
+test('from 320 to 460 px wide, every name of the network stands inside its picture', { timeout: 60000 }, async (t) => {
+    const session = await velmorPage.open({ viewport: { width: 320, height: 640 } });
+    for (const width of [320, 340, 360, 375, 390, 412, 430, 447, 448, 449, 460]) {
+        await session.page.setViewportSize({ width, height: 640 });
+        await session.page.waitForFunction((wide) => window.innerWidth === wide && new Promise((drawn) =>
+            requestAnimationFrame(() => requestAnimationFrame(() => drawn(true)))), width);
+        const { picture, units, names } = await session.page.evaluate(networkMeasured);
+        const smallest = Math.min(...names.map((name) => name.type));
+        const at = `${width} px`;
+        t.diagnostic(`${at}: the picture ${picture.width.toFixed(1)} px wide, names at least ${smallest.toFixed(2)} px`);
+        for (const name of names) {
+            assert.ok(within(name, picture), `${at}: ${JSON.stringify({ name, picture })}`);
+            assert.ok(name.type >= 11.5, `${at}: ${name.text}: ${name.type} px`);
+            for (const unit of units)
+                assert.ok(!overlap(name, unit), `${at}: ${JSON.stringify({ name, unit })}`);
+        }
+    }
+    assert.deepEqual(session.faults, []);
+    await session.page.close();
+});
+
+// On a phone the page's end note breaks at spaces on the screen, as the
+// page's own text; the terminal would break it inside a word.
+test('at 320 px wide, the end note breaks between words', { timeout: 60000 }, async () => {
+    const session = await velmorPage.open({ viewport: { width: 320, height: 640 } });
+    await session.type('q' + enter);
+    await session.ended();
+    const rows = await session.page.evaluate(() => {
+        const buffer = window.velmor.terminal.buffer.active;
+        const all = [...Array(buffer.length).keys()].map((y) => buffer.getLine(y));
+        const first = all.findIndex((line) => line.translateToString(true).startsWith('velmor has ended'));
+        return all.slice(first).map((line) => ({ text: line.translateToString(true), wrapped: line.isWrapped }))
+            .filter(({ text }) => text !== '');
+    });
+    const cols = await session.page.evaluate(() => window.velmor.terminal.cols);
+    assert.ok(cols < endNote.length, `${cols} columns`);
+    assert.ok(rows.length > 1, JSON.stringify(rows));
+    assert.ok(rows.every(({ wrapped }) => !wrapped), JSON.stringify(rows));
+    assert.equal(rows.map(({ text }) => text).join(' '), endNote);
+    assert.deepEqual(session.faults, []);
+    await session.page.close();
+});
+
 // A window that narrows, as a phone turns or a window is made small, takes
 // the terminal to its new width; the terminal's hidden input box, left
 // where the cursor stood, does not widen the page, and the prompt's line
@@ -131,7 +182,10 @@ test('narrowed from a desk to a phone, the page still does not scroll sideways',
 const touchKeysShown = (session) => session.page.evaluate(() =>
     getComputedStyle(document.getElementById('touch-keys')).display !== 'none');
 
-test('on a touch screen, the keys under the terminal type into it', { timeout: 60000 }, async () => {
+// Only Chromium's driver emulates a touch screen (docs/web.md).
+test('on a touch screen, the keys under the terminal type into it', {
+    timeout: 60000, skip: !can.touch && 'the driver of this engine emulates no touch screen',
+}, async () => {
     const taps = ['l', 'Enter', 'Enter', 'r', 'Enter', 'y', 'Backspace', 'n', 'Enter',
         ...['y', 'y', 'n', 'n', 'n'].flatMap((answer) => [answer, 'Enter'])];
     const native = runNative(['l', '', 'r', 'n', 'y', 'y', 'n', 'n', 'n', 'q'].map((reply) => reply + enter).join(''));

@@ -3,7 +3,6 @@
 // terminal give, byte for byte, the standard output that the native velmor
 // writes for the same replies, and the terminal shows what a terminal shows.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
 
 import { endNote, enter, pageUnderTest, runNative, screenOf } from './velmor_page.mjs';
@@ -68,13 +67,9 @@ describe('a whole dialogue', { timeout: 120000 }, () => {
     });
 
     test('the save button saves standard output as a text file', async () => {
-        const [download] = await Promise.all([
-            session.page.waitForEvent('download'),
-            session.page.click('#save'),
-        ]);
-        assert.equal(download.suggestedFilename(), 'velmor-output.txt');
-        const saved = await readFile(await download.path(), 'latin1');
-        assert.equal(saved, native.output);
+        const { name, bytes } = await session.saved('#save');
+        assert.equal(name, 'velmor-output.txt');
+        assert.equal(bytes.toString('latin1'), native.output);
     });
 
     test('everything the page loads comes from its own folder', () => {

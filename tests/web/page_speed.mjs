@@ -14,8 +14,9 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
+import { launchChromium } from './browsers/chromium.mjs';
 import { serve } from './static_server.mjs';
-import { launchBrowser, nativeVelmor, webPage, withModule } from './velmor_page.mjs';
+import { nativeVelmor, webPage, withModule } from './velmor_page.mjs';
 
 const runs = Number(process.argv[2] ?? 9);
 const count = '32767';
@@ -120,7 +121,7 @@ const median = (values) => {
 const figures = (values) => `${Math.min(...values).toFixed(1)} / ${median(values).toFixed(1)} ms`;
 
 const server = await serve(webPage);
-const browser = await launchBrowser();
+const browser = await launchChromium();
 const native = { piped: [], discarded: [] };
 const paged = [[], []];
 const painted = [[], []];

@@ -4,7 +4,6 @@
 // stand after erasing, standard error, the end note) as plain text; after
 // either, the terminal has the focus back and Enter answers the prompt.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
 import { test } from 'node:test';
 
 import { backspace, endNote, enter, pageUnderTest, runNative, shownText } from './velmor_page.mjs';
@@ -12,24 +11,19 @@ import { backspace, endNote, enter, pageUnderTest, runNative, shownText } from '
 const velmorPage = pageUnderTest();
 
 async function saved(session, button) {
-    const [download] = await Promise.all([
-        session.page.waitForEvent('download'),
-        session.page.click(button),
-    ]);
-    return { name: download.suggestedFilename(), text: await readFile(await download.path(), 'utf8') };
+    const { name, bytes } = await session.saved(button);
+    return { name, text: bytes.toString('utf8') };
 }
 
 for (const [button, name] of [['#save', 'velmor-output.txt'], ['#save-transcript', 'velmor-transcript.txt']]) {
     test(`after ${name} is saved, Enter answers the prompt`, { timeout: 60000 }, async () => {
         const session = await velmorPage.open();
-        const downloads = [];
-        session.page.on('download', (download) => downloads.push(download.suggestedFilename()));
         await session.type('l' + enter);
         assert.equal((await saved(session, button)).name, name);
         await session.type(enter);
         await session.type('q' + enter);
         await session.ended();
-        assert.deepEqual(downloads, [name]);
+        assert.deepEqual(await session.savedNames(), [name]);
         assert.equal(await session.output(), runNative('l\n\nq\n').output);
         await session.page.close();
     });

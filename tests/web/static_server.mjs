@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A static file server on a free port of 127.0.0.1, for the page's tests:
-// it serves one folder as any static server would, nothing else.
+// it serves one folder as any static server would, and the scripts that a
+// test gives it (a test's own, such as axe-core, which a page of the
+// folder may load as its own files). For a browser whose driver cannot run
+// a script before the page's own, asked for a page with `?velmor-before=ID`
+// it puts the script of ID first in the page's head.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
@@ -14,27 +18,50 @@ const types = {
     '.svg': 'image/svg+xml',
 };
 
-// Resolves to { url, served, close() } once the server listens; `served`
-// maps each path asked for to the size of the body sent.
+const scriptPath = /^\/velmor-test\/(\d+)\.js$/;
+
+// Resolves to { url, served, script(source), failed, close() } once the
+// server listens; `served` maps each path of the folder asked for to the
+// size of the body sent, `script` serves a script from then on and gives
+// its ID, and `failed(listener)` has each response other than 200 told to
+// `listener` until the function it returns is called.
 export function serve(folder) {
     const served = new Map();
+    const scripts = [];
+    const listeners = new Set();
     const server = createServer(async (request, response) => {
-        const path = new URL(request.url, 'http://127.0.0.1').pathname;
+        const { pathname: path, searchParams } = new URL(request.url, 'http://127.0.0.1');
+        const script = scriptPath.exec(path);
+        if (script && scripts[script[1]] !== undefined) {
+            response.writeHead(200, { 'Content-Type': types['.js'] });
+            response.end(scripts[script[1]]);
+            return;
+        }
         const file = join(folder, normalize(path.endsWith('/') ? `${path}index.html` : path));
         try {
-            const body = await readFile(file);
+            let body = await readFile(file);
+            const before = searchParams.get('velmor-before');
+            if (before !== null && extname(file) === '.html')
+                body = body.toString('utf8').replace('<head>', `<head><script src="/velmor-test/${before}.js"></script>`);
             response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
             response.end(body);
             served.set(path, body.length);
         } catch {
             response.writeHead(404);
             response.end();
+            for (const listener of listeners)
+                listener(`404: ${request.url}`);
         }
     });
     return new Promise((resolve) => {
         server.listen(0, '127.0.0.1', () => resolve({
             url: `http://127.0.0.1:${server.address().port}/`,
             served,
+            script: (source) => ({ id: scripts.push(source) - 1, path: `/velmor-test/${scripts.length - 1}.js` }),
+            failed: (listener) => {
+                listeners.add(listener);
+                return () => listeners.delete(listener);
+            },
             close: () => new Promise((closed) => server.close(closed)),
         }));
     });

@@ -147,25 +147,25 @@ const interruptCases = [
 
 // Selects the whole screen, presses Ctrl-C, waits until nothing is
 // selected, and returns what was selected and what the clipboard holds.
-async function copyTheScreen(page) {
+async function copyTheScreen(session) {
+    const { page } = session;
     const selected = await page.evaluate(() => {
         window.velmor.terminal.selectAll();
         return window.velmor.terminal.getSelection();
     });
     await page.keyboard.press('Control+C');
     await page.waitForFunction(() => !window.velmor.terminal.hasSelection());
-    return { selected, clipboard: await page.evaluate(() => navigator.clipboard.readText()) };
+    return { selected, clipboard: await session.clipboard() };
 }
 
 for (const { name, before, copied, typed, learning, screenEnd } of interruptCases) {
     test(name, { timeout: 60000 }, async () => {
-        const session = await velmorPage.open();
+        const session = await velmorPage.open({ clipboard: Boolean(copied) });
         const { page } = session;
         if (before)
             await session.type(before);
         if (copied) {
-            await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
-            const copy = await copyTheScreen(page);
+            const copy = await copyTheScreen(session);
             assert.ok(copy.selected.includes(commandPrompt.trimEnd()), copy.selected);
             assert.equal(copy.clipboard, copy.selected);
             // velmor answers the reply typed next: its output is what the

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 // What the page's browser tests share: the native velmor as the reference,
-// Debian's chromium driven by playwright-core, and a session in the page
-// that is typed into as a person types.
+// the browser engine that VELMOR_BROWSER names (browsers/page.mjs), and a
+// session in the page that is typed into as a person types.
 import { spawnSync } from 'node:child_process';
-import { accessSync, constants } from 'node:fs';
-import { createRequire } from 'node:module';
-import { delimiter, join } from 'node:path';
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
 import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { can, engineName, launchBrowser, openPage } from './browsers/page.mjs';
 import { serve } from './static_server.mjs';
 
+export { can, engineName };
+
 const root = fileURLToPath(new URL('../..', import.meta.url));
-const { chromium } = createRequire(join(root, 'web/package.json'))('playwright-core');
 
 // The page as built by the web preset, and the native velmor that the test
 // preset builds.
@@ -43,28 +44,6 @@ export function runNative(keys) {
         throw apart.error;
     const merged = spawnSync('sh', ['-c', '"$0" 2>&1', nativeVelmor], { input, encoding: 'latin1' });
     return { output: apart.stdout, status: apart.status, merged: merged.stdout };
-}
-
-function onPath(name) {
-    for (const folder of (process.env.PATH ?? '').split(delimiter)) {
-        try {
-            accessSync(join(folder, name), constants.X_OK);
-            return join(folder, name);
-        } catch {
-            // not in this folder
-        }
-    }
-    throw new Error(`${name} is not on the PATH`);
-}
-
-// The machine's chromium: a test never downloads a browser of its own.
-export function launchBrowser() {
-    return chromium.launch({
-        executablePath: process.env.CHROMIUM ?? onPath('chromium'),
-        args: ['--disable-gpu', '--disable-quic', '--no-first-run',
-            '--disable-background-networking', '--disable-component-update',
-            '--disable-sync'],
-    });
 }
 
 // Runs in the page before its own scripts: hands each of `hooks` the
@@ -135,32 +114,38 @@ const keyNames = {
 // Each key of `keys`: a character, or the two of Alt-Backspace.
 const eachKey = (keys) => keys.match(/\x1b\x7f|[^]/gu) ?? [];
 
+// Runs in the page before its own scripts: it reports `language` as the
+// browser's language, as a browser set to that locale would.
+function reportLanguage(language) {
+    for (const name of ['language', 'languages']) {
+        Object.defineProperty(Navigator.prototype, name, {
+            configurable: true,
+            get: () => (name === 'language' ? language : [language]),
+        });
+    }
+}
+
 // A fresh velmor in a new page at `url`, once its first prompt shows, and
-// the panel, whose modules load beside velmor, with it: in a
-// window of `viewport`, with a touch screen when `touch`, at the page's
-// address followed by `fragment` (a link's, with its #); `moduleHook`, when
-// given, gets the module before velmor starts (withModule); each of
-// `initScripts` (sources) runs before the page's scripts.
-async function openSession(browser, url,
-    { viewport = { width: 960, height: 800 }, touch = false, moduleHook, initScripts = [], fragment = '' } = {}) {
-    const page = await browser.newPage({ viewport, hasTouch: touch, isMobile: touch });
-    await page.addInitScript(`(${keepViolations})();
-window.failOnViolations = ${failOnViolations};`);
-    await page.addInitScript(moduleHook ? withModule(slowDotsWhenAsked, moduleHook) : withModule(slowDotsWhenAsked));
-    for (const script of initScripts)
-        await page.addInitScript(script);
+// the panel, whose modules load beside velmor, with it: in a window of
+// `viewport`, with a touch screen when `touch` (where the engine can
+// emulate one: `can.touch`), at the page's address followed by `fragment`
+// (a link's, with its #); `moduleHook`, when given, gets the module before
+// velmor starts (withModule); each of `initScripts` (sources) runs before
+// the page's own scripts; `language`, when given, is the language that the
+// browser reports; with `clipboard`, the page may read the clipboard where
+// the engine lets it.
+async function openSession(browser, server, { viewport = { width: 960, height: 800 }, touch = false,
+    moduleHook, fragment = '', initScripts = [], language, clipboard = false } = {}) {
     const faults = [];
-    page.on('request', (request) => {
-        if (!request.url().startsWith(url) && !request.url().startsWith('data:'))
-            faults.push(`elsewhere: ${request.url()}`);
+    const scripts = [`(${keepViolations})();\nwindow.failOnViolations = ${failOnViolations};`,
+        moduleHook ? withModule(slowDotsWhenAsked, moduleHook) : withModule(slowDotsWhenAsked),
+        ...(language === undefined ? [] : [`(${reportLanguage})(${JSON.stringify(language)});`]),
+        ...initScripts];
+    const page = await openPage(browser, server, `${server.url}${fragment}`, {
+        viewport, touch, initScripts: scripts, fault: (fault) => faults.push(fault),
     });
-    page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
-    page.on('requestfailed', (request) => faults.push(`failed: ${request.url()}`));
-    page.on('response', (response) => {
-        if (!response.ok())
-            faults.push(`${response.status()}: ${response.url()}`);
-    });
-    await page.goto(`${url}${fragment}`);
+    if (clipboard && can.clipboard)
+        await page.grantClipboard();
     const session = {
         page,
         faults,
@@ -176,16 +161,38 @@ window.failOnViolations = ${failOnViolations};`);
                     await page.keyboard.type(key);
             }
             await page.waitForFunction(([length, ends]) => {
-                window.failOnViolations();
+                window.failOnViolations?.();
                 const { output, status } = window.velmor;
                 return status !== null ||
                     (output.length > length && ends.some((end) => output.endsWith(end)));
             }, [before, promptEnds]);
         },
         ended: () => page.waitForFunction(() => {
-            window.failOnViolations();
+            window.failOnViolations?.();
             return window.velmor.status !== null;
         }),
+        // What the button that `selector` finds saves: the file's name and
+        // its bytes, from the browser's download where the engine's driver
+        // can take one (can.download), else from what the page handed the
+        // browser to download.
+        async saved(selector) {
+            const saves = await page.evaluate(() => window.velmorSaves.length);
+            if (can.download) {
+                const { name, path } = await page.download(() => page.click(selector));
+                return { name, bytes: await readFile(path) };
+            }
+            await page.click(selector);
+            await page.waitForFunction((count) =>
+                window.velmorSaves.length > count && window.velmorSaves.at(-1).bytes !== null, saves);
+            const { name, bytes } = await page.evaluate(() => window.velmorSaves.at(-1));
+            return { name, bytes: Buffer.from(bytes, 'latin1') };
+        },
+        // The names of the files that the page has saved so far.
+        savedNames: () => page.evaluate(() => window.velmorSaves.map(({ name }) => name)),
+        // The text in the clipboard, where the engine's driver lets the page
+        // read it (can.clipboard), else what the page last put there.
+        clipboard: () => (can.clipboard ? page.evaluate(() => navigator.clipboard.readText())
+            : page.evaluate(() => window.velmorClipboard)),
         // Learns from now on take over 3 s when `on` (slowDotsWhenAsked).
         slowDots: (on) => page.evaluate((slow) => { window.slowDots = slow; }, on),
         // The terminal's lines, scrolled-off ones included, wrapped lines
@@ -211,7 +218,7 @@ window.failOnViolations = ${failOnViolations};`);
         }),
     };
     await page.waitForFunction(() => {
-        window.failOnViolations();
+        window.failOnViolations?.();
         return window.velmor?.output.endsWith('=> ') && window.velmor.panel;
     });
     return session;
@@ -255,6 +262,6 @@ export function pageUnderTest() {
         await under.browser?.close();
         await under.server?.close();
     });
-    under.open = (options) => openSession(under.browser, under.server.url, options);
+    under.open = (options) => openSession(under.browser, under.server, options);
     return under;
 }
