@@ -27,10 +27,18 @@ extern const double target_pat[training_patterns][behaviour_count];
 extern const char* const p[feature_count];
 extern const char* const behaviour[behaviour_count];
 
-extern std::int16_t iterations;    // training iterations per Learn command
-extern const double learning_rate; // 0.2
-extern const double momentum;      // 0.9
-extern double testval;             // recognition threshold, 0.8 per command
-extern std::int16_t decided;       // 1 once a behaviour has been written
+extern std::int16_t iterations; // training iterations per Learn command
+extern double testval;          // recognition threshold, 0.8 per command
+extern std::int16_t decided;    // 1 once a behaviour has been written
+
+// The learning rate, 0.2, and the momentum, 0.9: fixed, but in the lab's
+// build (VELMOR_LAB), whose runs set them before they train.
+#ifdef VELMOR_LAB
+using learning_setting = double;
+#else
+using learning_setting = const double;
+#endif
+extern learning_setting learning_rate;
+extern learning_setting momentum;
 
 } // namespace velmor
