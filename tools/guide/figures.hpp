@@ -47,6 +47,9 @@ void add_network(figures& f);             // the units and links as built
 void add_training_set(figures& f);        // the scenario's two tables
 void add_first_iterations(figures& f);    // iterations 1 and 2, worked through
 void add_learn_and_recognize(figures& f); // the rest of two Learn commands
+// Runs of the lab from fresh networks, which leave the engine with other
+// settings and another network: last.
+void add_experiments(figures& f);
 
 // The picture of the network as built: units and their in-lists.
 std::string network_svg();

@@ -48,6 +48,7 @@ int main(int argc, char** argv)
     velmor_tools::add_training_set(f);
     velmor_tools::add_first_iterations(f);
     velmor_tools::add_learn_and_recognize(f);
+    velmor_tools::add_experiments(f);
 
     const std::string out = argv[2];
     const bool written =
