@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A run of the lab: velmor's start and training with other settings.
+#include <algorithm>
+#include <iterator>
+
 #include "console/console.hpp"
 #include "lab/lab.hpp"
 #include "learning/learning.hpp"
@@ -14,10 +17,8 @@ namespace velmor
 // Learn that ended there reads.
 static bool all_learnt()
 {
-    for (const double error : pattern_err)
-        if (error > error_threshold)
-            return false;
-    return true;
+    return std::all_of(std::begin(pattern_err), std::end(pattern_err),
+                       [](double error) { return error <= error_threshold; });
 }
 
 int run_lab(const lab_settings& settings, int iterations,
