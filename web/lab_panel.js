@@ -43,7 +43,7 @@ class LabPanel {
         table.tHead.rows[0].append(...patterns.map(({ label }) => {
             const head = document.createElement('th');
             head.scope = 'col';
-            head.textContent = `${label}’s error`;
+            head.textContent = `${label}'s error`;
             return head;
         }));
         for (const name of ['rate', 'momentum', 'start'])
@@ -125,7 +125,7 @@ class LabPanel {
         }
         head.append(String(number));
         const { learntAt, network } = result;
-        const own = (name) => (settings[name] === this.own[name] ? ' (velmor’s)' : '');
+        const own = (name) => (settings[name] === this.own[name] ? " (velmor's)" : '');
         const cells = [
             `${settings.rate}${own('rate')}`, `${settings.momentum}${own('momentum')}`,
             `${settings.start}${own('start')}`, String(settings.iterations),

@@ -63,7 +63,7 @@ describe('a lab run', { timeout: 120000 }, () => {
     });
     after(() => session?.page.close());
 
-    test('gives velmor’s own settings as the engine holds them', async () => {
+    test("gives velmor's own settings as the engine holds them", async () => {
         const given = await session.page.evaluate(() => window.velmor.lab.own());
         assert.deepEqual(given, { ...own, mostIterations: 32767 });
     });
@@ -77,7 +77,7 @@ describe('a lab run', { timeout: 120000 }, () => {
         { ...own, start: 4294967295, iterations: 500 },
         { rate: 0.05, momentum: 0.5, start: 2026, iterations: 2 },
     ]) {
-        test(`equals the native engine’s to the bit: ${JSON.stringify(settings)}`, async () => {
+        test(`equals the native engine's to the bit: ${JSON.stringify(settings)}`, async () => {
             const viewed = await session.page.evaluate(labRun, settings);
             const native = nativeRun(settings);
             assert.equal(viewed.errors.length, settings.iterations);
@@ -98,7 +98,7 @@ describe('a lab run', { timeout: 120000 }, () => {
         assert.equal(none, null);
     });
 
-    test('with velmor’s own settings equals velmor after as many iterations', async () => {
+    test("with velmor's own settings equals velmor after as many iterations", async () => {
         // Two Learns, so that the second begins part-way through a cycle.
         for (const reply of ['l', '100', 'l', '200'])
             await session.type(reply + enter);
@@ -254,8 +254,8 @@ test('a link with the lab\'s runs opens the lab and runs them again', { timeout:
     }));
     assert.deepEqual(shown, {
         open: true,
-        rows: [['0.2 (velmor’s)', '0', '1 (velmor’s)', '3000', String(nativeRun({ ...own, momentum: 0, iterations: 3000 }).learntAt)],
-            ['0.2 (velmor’s)', '0.9 (velmor’s)', '1 (velmor’s)', '3000', '266']],
+        rows: [["0.2 (velmor's)", '0', "1 (velmor's)", '3000', String(nativeRun({ ...own, momentum: 0, iterations: 3000 }).learntAt)],
+            ["0.2 (velmor's)", "0.9 (velmor's)", "1 (velmor's)", '3000', '266']],
         hash: '#r=l&lab=0.2,0,1,3000;0.2,0.9,1,3000',
     });
     // Cleared, the runs leave the link; its other fields stay.
