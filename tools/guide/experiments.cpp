@@ -110,6 +110,7 @@ void add_experiments(figures& f)
     f["lab_no_momentum_learnt"] = whole(no_momentum);
     f["lab_no_momentum_times"] =
         whole(std::lround(static_cast<double>(no_momentum) / velmor_count));
+    f["lab_momentum_gain"] = plain(1.0 / (1.0 - own.momentum));
     f["lab_ten_times_rate"] = plain(ten_times);
     f["lab_ten_times_learnt"] = whole(ten_times_rate);
     f["lab_ten_times_no_momentum_learnt"] = whole(ten_times_no_momentum);
