@@ -22,13 +22,12 @@ struct lab_settings {
 using lab_iteration_done = void (*)(double error);
 
 // Sets the engine's rate, momentum and generator state to `settings`, builds
-// a fresh network into the unit table pu (new records; those of an earlier
-// run stay, as every record does for the life of the process), and trains
-// it for `iterations` iterations from the Wolf on, recording every error.
-// Returns the least count n >= 3 after which a Learn of n iterations would
-// find every pattern learnt (the errors of iterations n - 2, n - 1 and n all
-// at most the Learn report's threshold), or 0 when no n up to `iterations`
-// does.
+// a fresh network into the unit table pu (freeing the records of the one it
+// held, which the default allocator gave), and trains it for `iterations`
+// iterations from the Wolf on, recording every error. Returns the least
+// count n >= 3 after which a Learn of n iterations would find every pattern
+// learnt (the errors of iterations n - 2, n - 1 and n all at most the Learn
+// report's threshold), or 0 when no n up to `iterations` does.
 int run_lab(const lab_settings& settings, int iterations,
             lab_iteration_done done);
 
