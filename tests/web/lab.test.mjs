@@ -29,15 +29,16 @@ function nativeRun({ rate, momentum, start, iterations }) {
     return JSON.parse(run.stdout);
 }
 
-// In the page: a lab run, or velmor's own state, every double as the 16 hex
-// digits of its bits, in the form of tools/engine_state.
-function inHex({ errors, learntAt, network: { units, links, patternErrors } }) {
+// In the page: a lab run of `settings`, every double as the 16 hex digits
+// of its bits, in the form of tools/engine_state; with `velmor`, velmor's
+// own errors() and network() beside it in the same form.
+async function runInHex({ settings, velmor = false }) {
     const hex = (value) => {
         const view = new DataView(new ArrayBuffer(8));
         view.setFloat64(0, value);
         return view.getBigUint64(0).toString(16).padStart(16, '0');
     };
-    return {
+    const inHex = ({ errors, learntAt, network: { units, links, patternErrors } }) => ({
         errors: Array.from(errors, hex),
         learntAt,
         network: {
@@ -45,11 +46,12 @@ function inHex({ errors, learntAt, network: { units, links, patternErrors } }) {
             links: links.map(({ from, to, weight, change }) => ({ from, to, weight: hex(weight), change: hex(change) })),
             patternErrors: patternErrors.map(hex),
         },
-    };
+    });
+    const run = inHex(await window.velmor.lab.run(settings));
+    return velmor
+        ? [run, inHex({ errors: window.velmor.errors(), learntAt: null, network: window.velmor.network() })]
+        : run;
 }
-
-const labRun = (settings) => window.velmor.lab.run(settings).then((run) => window.labInHex(run));
-const installInHex = (source) => { window.labInHex = eval(`(${source})`); };
 
 const velmorPage = pageUnderTest();
 
@@ -59,7 +61,6 @@ describe('a lab run', { timeout: 120000 }, () => {
     let session;
     before(async () => {
         session = await velmorPage.open();
-        await session.page.evaluate(installInHex, inHex.toString());
     });
     after(() => session?.page.close());
 
@@ -78,7 +79,7 @@ describe('a lab run', { timeout: 120000 }, () => {
         { rate: 0.05, momentum: 0.5, start: 2026, iterations: 2 },
     ]) {
         test(`equals the native engine's to the bit: ${JSON.stringify(settings)}`, async () => {
-            const viewed = await session.page.evaluate(labRun, settings);
+            const viewed = await session.page.evaluate(runInHex, { settings });
             const native = nativeRun(settings);
             assert.equal(viewed.errors.length, settings.iterations);
             assert.deepEqual(viewed, native);
@@ -102,10 +103,8 @@ describe('a lab run', { timeout: 120000 }, () => {
         // Two Learns, so that the second begins part-way through a cycle.
         for (const reply of ['l', '100', 'l', '200'])
             await session.type(reply + enter);
-        const [viewed, velmor] = await session.page.evaluate(async (settings) => [
-            await window.labInHex(await window.velmor.lab.run(settings)),
-            window.labInHex({ errors: window.velmor.errors(), learntAt: null, network: window.velmor.network() }),
-        ], { ...own, iterations: 300 });
+        const [viewed, velmor] = await session.page.evaluate(runInHex,
+            { settings: { ...own, iterations: 300 }, velmor: true });
         assert.deepEqual(viewed.errors, velmor.errors);
         assert.deepEqual(viewed.network, velmor.network);
         // A Learn of 300 from the start reports all three learnt.
@@ -117,7 +116,7 @@ describe('a lab run', { timeout: 120000 }, () => {
             [{ ...own, rate: 0, iterations: 10 }, 'The learning rate must be a number above 0 and at most 10, not 0.'],
             [{ ...own, rate: 10.5, iterations: 10 }, 'The learning rate must be a number above 0 and at most 10, not 10.5.'],
             [{ ...own, rate: '0.2', iterations: 10 }, 'The learning rate must be a number above 0 and at most 10, not "0.2".'],
-            [{ ...own, rate: NaN, iterations: 10 }, 'The learning rate must be a number above 0 and at most 10, not NaN.'],
+            [{ ...own, rate: null, iterations: 10 }, 'The learning rate must be a number above 0 and at most 10, not null.'],
             [{ ...own, momentum: 1, iterations: 10 }, 'The momentum must be a number from 0 up to but not including 1, not 1.'],
             [{ ...own, momentum: -0.1, iterations: 10 }, 'The momentum must be a number from 0 up to but not including 1, not -0.1.'],
             [{ ...own, momentum: undefined, iterations: 10 }, 'The momentum must be a number from 0 up to but not including 1, not undefined.'],
