@@ -52,7 +52,7 @@ set_target_properties(velmor_lab PROPERTIES OUTPUT_NAME lab_engine)
 
 # velmor.js and velmor.wasm, and beside them the page's own files, the
 # terminal with its fit addon and the panel's chart from their npm packages
-# (npm ci in web/).
+# (npm ci in web/), and the guide's two pictures.
 set(velmor_site ${PROJECT_BINARY_DIR}/site)
 set_target_properties(velmor velmor_lab PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${velmor_site})
 set(velmor_web ${PROJECT_SOURCE_DIR}/web)
@@ -67,11 +67,28 @@ foreach(file IN ITEMS ${velmor_page_files}
                       ${velmor_xterm}/lib/xterm.mjs ${velmor_xterm}/css/xterm.css
                       ${velmor_modules}/@xterm/addon-fit/lib/addon-fit.mjs
                       ${velmor_modules}/uplot/dist/uPlot.esm.js
-                      ${velmor_modules}/uplot/dist/uPlot.min.css)
+                      ${velmor_modules}/uplot/dist/uPlot.min.css
+                      ${PROJECT_SOURCE_DIR}/docs/network.svg
+                      ${PROJECT_SOURCE_DIR}/docs/learning_curve.svg)
     get_filename_component(name ${file} NAME)
     configure_file(${file} ${velmor_site}/${name} COPYONLY)
     list(APPEND velmor_site_names ${name})
 endforeach()
+# The guide, made from docs/guide.md when the site is built, by marked
+# from its npm package.
+find_program(VELMOR_NODE node REQUIRED)
+set(velmor_guide_html ${velmor_site}/guide.html)
+add_custom_command(OUTPUT ${velmor_guide_html}
+    COMMAND ${VELMOR_NODE} ${PROJECT_SOURCE_DIR}/tools/guide_html.mjs
+            ${PROJECT_SOURCE_DIR}/docs/guide.md ${velmor_guide_html}
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/guide_html.mjs
+            ${PROJECT_SOURCE_DIR}/docs/guide.md
+            ${velmor_modules}/marked/lib/marked.esm.js
+    COMMENT "Writing the guide's page, site/guide.html"
+    VERBATIM)
+add_custom_target(guide_page ALL DEPENDS ${velmor_guide_html})
+list(APPEND velmor_site_names guide.html)
+
 # A file that the page no longer has leaves the site of an earlier build
 # too (the glob above configures again when web/ gains or loses one).
 file(GLOB velmor_site_files ${velmor_site}/*)

@@ -41,7 +41,7 @@ int end_status()
 int command_cycle(unit_table pu)
 {
     for (;;) {
-        testval = 0.8;
+        testval = start_threshold;
         decided = 0;
         const std::optional<char> ch =
             get_command("\nEnter Command (Learn, Recognize, Quit) => ");

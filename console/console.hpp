@@ -29,11 +29,6 @@ namespace velmor
 inline constexpr std::size_t reply_capacity = 512;
 // The Learn report names a pattern whose recorded error is above this.
 inline constexpr double error_threshold = 0.01;
-// Recognize lowers its threshold by this while no output is above it.
-inline constexpr double threshold_step = 0.01;
-// How the Learn report names each training pattern, by pattern number.
-inline const char* const pattern_name[training_patterns] = {"Wolf", "Grandma",
-                                                            "Woodcutter"};
 
 // Binds the dialogue to input_fd and standard output; checks once whether
 // each is a terminal. Call before anything is written.

@@ -18,10 +18,6 @@ namespace
 constexpr int smallest_count = INT16_MIN;
 constexpr int largest_count = INT16_MAX;
 
-// How each training pattern is named in the report lines.
-const char* const pattern_character[training_patterns] = {"the Wolf", "Grandma",
-                                                          "Mr. Woodcutter"};
-
 bool is_space(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||

@@ -32,7 +32,7 @@ const char* const behaviour[behaviour_count] = {
 std::int16_t iterations = 250;
 learning_setting learning_rate = 0.2;
 learning_setting momentum = 0.9;
-double testval = 0.8;
+double testval = start_threshold;
 std::int16_t decided = 0;
 
 } // namespace velmor

@@ -27,8 +27,21 @@ extern const double target_pat[training_patterns][behaviour_count];
 extern const char* const p[feature_count];
 extern const char* const behaviour[behaviour_count];
 
+// How the dialogue names each training pattern, by pattern number: in the
+// Learn report's error line ("Error for Wolf pattern") and in the sentence
+// after it ("I don't know the Wolf very well.").
+inline const char* const pattern_name[training_patterns] = {"Wolf", "Grandma",
+                                                            "Woodcutter"};
+inline const char* const pattern_character[training_patterns] = {
+    "the Wolf", "Grandma", "Mr. Woodcutter"};
+
+// Each Recognize command starts at this threshold and lowers it by
+// threshold_step while no output is above it.
+inline constexpr double start_threshold = 0.8;
+inline constexpr double threshold_step = 0.01;
+
 extern std::int16_t iterations; // training iterations per Learn command
-extern double testval;          // recognition threshold, 0.8 per command
+extern double testval;          // threshold, start_threshold per command
 extern std::int16_t decided;    // 1 once a behaviour has been written
 
 // The learning rate, 0.2, and the momentum, 0.9: fixed, but in the lab's

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <emscripten.h>
 
+#include "console/console.hpp"
 #include "console/platform/platform.hpp"
 #include "learning/learning.hpp"
 #include "network/network.hpp"
@@ -46,11 +47,28 @@ bool is_recorded(std::uint64_t iteration)
            (iteration - kept_whole) % tail_stride == 0;
 }
 
-// Where the last Recognize left the threshold and whether it wrote a
-// behaviour; before the first, what the engine holds.
-bool recognized = false;
+// The Recognize commands ended so far; where the last left the threshold,
+// whether it wrote a behaviour, how many times it lowered the threshold
+// (one "?" each), and the behaviours it wrote, in the order written; before
+// the first, what the engine holds.
+unsigned recognitions = 0;
 double recognized_threshold = 0.0;
 std::int16_t recognized_decided = 0;
+int recognized_marks = 0;
+int printed_count = 0;
+int printed[behaviour_count];
+
+// The "?" marks that brought the threshold from start_threshold to
+// testval: print_behaviour lowers it by repeated subtraction, and so does
+// this count, step for step to the same bits.
+int lowerings()
+{
+    int count = 0;
+    for (double threshold = start_threshold; threshold > testval;
+         threshold = threshold - threshold_step)
+        ++count;
+    return count;
+}
 
 // Entry k of the links that end in units 6..15, unit after unit, each
 // unit's in-links in list order; null past the last.
@@ -80,17 +98,52 @@ void training_iteration_done()
     ++iterations_run;
 }
 
+// print_behaviour's last scan wrote each behaviour whose output is above
+// the threshold where it stopped, and the scans before it wrote none.
 void recognition_done()
 {
-    recognized = true;
+    ++recognitions;
     recognized_threshold = testval;
     recognized_decided = decided;
+    recognized_marks = lowerings();
+    printed_count = 0;
+    for (std::int16_t id = first_output; id < bias_uid; ++id)
+        if (pu[id]->output > testval)
+            printed[printed_count++] = id - first_output;
 }
 
 } // namespace velmor
 
 // What the page calls, by the names Emscripten gives them (Module._name).
 extern "C" {
+
+// The network's shape: unit ids first_hidden, first_output and bias_uid
+// begin the hidden units, the output units and the bias; the inputs come
+// before them.
+EMSCRIPTEN_KEEPALIVE int velmor_view_first_hidden()
+{
+    return velmor::first_hidden;
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_first_output()
+{
+    return velmor::first_output;
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_bias()
+{
+    return velmor::bias_uid;
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_unit_count()
+{
+    return velmor::unit_count;
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_link_count()
+{
+    return velmor::link_count;
+}
 
 EMSCRIPTEN_KEEPALIVE double velmor_view_unit_output(int id)
 {
@@ -149,6 +202,33 @@ EMSCRIPTEN_KEEPALIVE unsigned velmor_view_errors_tail_stride()
     return velmor::tail_stride;
 }
 
+// The scenario's tables: how many patterns, questions and behaviours, the
+// row of the Recognize's answers, and their texts.
+EMSCRIPTEN_KEEPALIVE int velmor_view_training_patterns()
+{
+    return velmor::training_patterns;
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_feature_count()
+{
+    return velmor::feature_count;
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_behaviour_count()
+{
+    return velmor::behaviour_count;
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_recognition_row()
+{
+    return velmor::recognition_row;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velmor_view_pattern_name(int k)
+{
+    return velmor::pattern_name[k];
+}
+
 EMSCRIPTEN_KEEPALIVE const char* velmor_view_feature(int j)
 {
     return velmor::p[j];
@@ -180,16 +260,55 @@ EMSCRIPTEN_KEEPALIVE int velmor_view_iterations()
     return velmor::iterations;
 }
 
+EMSCRIPTEN_KEEPALIVE double velmor_view_error_threshold()
+{
+    return velmor::error_threshold;
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_start_threshold()
+{
+    return velmor::start_threshold;
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_threshold_step()
+{
+    return velmor::threshold_step;
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned velmor_view_recognitions()
+{
+    return velmor::recognitions;
+}
+
 // The command cycle resets the threshold before each prompt, so the page
-// reads where the last Recognize left it from the seam's record.
+// reads where the last Recognize left it from the view's record.
 EMSCRIPTEN_KEEPALIVE double velmor_view_threshold()
 {
-    return velmor::recognized ? velmor::recognized_threshold : velmor::testval;
+    return velmor::recognitions > 0 ? velmor::recognized_threshold
+                                    : velmor::testval;
 }
 
 EMSCRIPTEN_KEEPALIVE int velmor_view_decided()
 {
-    return velmor::recognized ? velmor::recognized_decided : velmor::decided;
+    return velmor::recognitions > 0 ? velmor::recognized_decided
+                                    : velmor::decided;
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_marks()
+{
+    return velmor::recognized_marks;
+}
+
+// Entry k of the behaviours that the last Recognize wrote (0 Screams ..
+// 6 Flirts with Woodcutter), of velmor_view_printed_count().
+EMSCRIPTEN_KEEPALIVE int velmor_view_printed_count()
+{
+    return velmor::printed_count;
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_printed(int k)
+{
+    return velmor::printed[k];
 }
 
 } // extern "C"

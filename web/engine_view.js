@@ -6,14 +6,9 @@
 // the engine's double, unrounded. errors() and errorIterations() also
 // take the first entry wanted, 0 when none is given.
 
-const unitCount = 17;
-const linkCount = 49;
-const trainingPatterns = 3;
-const featureCount = 6;
-const behaviourCount = 7;
-const recognitionRow = 3;
-
 const range = (count, each) => Array.from({ length: count }, (_, i) => each(i));
+// The ids from `first` up to `end`, not including it.
+const ids = (first, end) => range(end - first, (k) => first + k);
 
 // The zero-ended text at `address` of the module's memory.
 function textAt(Module, address) {
@@ -28,10 +23,34 @@ function textAt(Module, address) {
 // `Module`, the running velmor. Each may be called whenever velmor waits for
 // a reply or hands the page a turn during a Learn.
 export function installEngineView(session, Module) {
-    // The 17 units by id; the 49 links into units 6..15, unit after unit,
-    // each unit's in-links in the order the engine sums them, with the
-    // link's last weight change; the errors of the Wolf, Grandma and the
-    // Woodcutter that the Learn report reads.
+    // The sizes of the engine's tables, as it states them.
+    const unitCount = Module._velmor_view_unit_count();
+    const linkCount = Module._velmor_view_link_count();
+    const trainingPatterns = Module._velmor_view_training_patterns();
+    const featureCount = Module._velmor_view_feature_count();
+    const behaviourCount = Module._velmor_view_behaviour_count();
+    const recognitionRow = Module._velmor_view_recognition_row();
+    const text = (address) => textAt(Module, address);
+
+    // The network's layers by unit id: the inputs (one for each question),
+    // the hidden units, the outputs (one for each behaviour, in order) and
+    // the bias.
+    session.shape = () => {
+        const hidden = Module._velmor_view_first_hidden();
+        const outputs = Module._velmor_view_first_output();
+        const bias = Module._velmor_view_bias();
+        return {
+            inputs: ids(0, hidden),
+            hidden: ids(hidden, outputs),
+            outputs: ids(outputs, bias),
+            bias,
+        };
+    };
+
+    // The units by id; the links into the hidden and output units, unit
+    // after unit, each unit's in-links in the order the engine sums them,
+    // with the link's last weight change; the errors of the Wolf, Grandma
+    // and the Woodcutter that the Learn report reads.
     session.network = () => ({
         units: range(unitCount, (id) => ({
             id,
@@ -71,29 +90,45 @@ export function installEngineView(session, Module) {
         return iterations;
     };
 
-    // The questions, the behaviours, and each character's answers and
-    // target behaviours, as the engine's tables hold them.
+    // The questions, the behaviours, the names of the training patterns
+    // (the Wolf, Grandma, the Woodcutter, as the Learn report names them),
+    // and each pattern's answers and target behaviours, as the engine's
+    // tables hold them.
     session.scenario = () => ({
-        features: range(featureCount, (j) => textAt(Module, Module._velmor_view_feature(j))),
-        behaviours: range(behaviourCount, (c) => textAt(Module, Module._velmor_view_behaviour(c))),
+        features: range(featureCount, (j) => text(Module._velmor_view_feature(j))),
+        behaviours: range(behaviourCount, (c) => text(Module._velmor_view_behaviour(c))),
+        patternNames: range(trainingPatterns, (k) => text(Module._velmor_view_pattern_name(k))),
         inputs: range(trainingPatterns,
             (row) => range(featureCount, (j) => Module._velmor_view_input(row, j))),
         targets: range(trainingPatterns,
             (row) => range(behaviourCount, (c) => Module._velmor_view_target(row, c))),
     });
 
-    // The pattern that the next iteration presents, and the iteration
-    // count of a Learn with an empty reply.
+    // The pattern that the next iteration presents, the iteration count of
+    // a Learn with an empty reply, and the error above which the Learn
+    // report names a pattern as not yet learnt.
     session.training = () => ({
         nextPattern: Module._velmor_view_next_pattern(),
         iterations: Module._velmor_view_iterations(),
+        errorThreshold: Module._velmor_view_error_threshold(),
     });
 
-    // Where the last Recognize left its threshold, whether it wrote a
-    // behaviour, and the answers it was given.
+    // The last Recognize as the engine decided it: `count` the Recognize
+    // commands ended so far, `threshold` where the last left its threshold,
+    // `decided` whether it wrote a behaviour, `marks` the times it lowered
+    // the threshold by `thresholdStep` from `startThreshold` (one "?"
+    // each), `printed` the behaviours it wrote (indexes into behaviours, in
+    // the order written), `answers` the answers it was given. Before the
+    // first, threshold and decided are the engine's, marks 0 and printed
+    // empty.
     session.recognition = () => ({
+        count: Module._velmor_view_recognitions(),
+        startThreshold: Module._velmor_view_start_threshold(),
+        thresholdStep: Module._velmor_view_threshold_step(),
         threshold: Module._velmor_view_threshold(),
         decided: Module._velmor_view_decided(),
+        marks: Module._velmor_view_marks(),
+        printed: range(Module._velmor_view_printed_count(), (k) => Module._velmor_view_printed(k)),
         answers: range(featureCount, (j) => Module._velmor_view_input(recognitionRow, j)),
     });
 }

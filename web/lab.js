@@ -4,7 +4,8 @@
 // learner's choosing. run({ rate, momentum, start, iterations }) gives a
 // promise of { errors, learntAt, network }, or refuses settings out of the
 // lab's ranges with a plain message; own() a promise of velmor's own
-// settings and of the most iterations of a run, from the engine.
+// settings, the most iterations of a run, the patterns' names and the Learn
+// report's error threshold, from the engine.
 
 // The lab's rates go up to fifty times velmor's, where a run overshoots
 // and learns nothing (the guide's experiments).

@@ -3,12 +3,13 @@
 // Grandma and the Woodcutter at every iteration, drawn over those of
 // velmor's own settings (wide and light grey, so that a run with the same
 // settings shows in them) on the log scale of the session's curve,
-// with its 0.01 line. A pattern keeps its dash of the session's curve
+// with the line of the Learn report's error threshold, 0.01. A pattern
+// keeps its dash of the session's curve
 // (learning_curve.js); each run has a colour of its own, which the table of
 // runs shows beside it. Past 1,000 cycles of three iterations, one cycle in
 // two is drawn, then one in three and so on, and always the last.
 import uPlot from './uPlot.esm.js';
-import { learnt, learntBelow, patterns, powersOfTen } from './learning_curve.js';
+import { learntLine, patternLines, powersOfTen } from './learning_curve.js';
 
 // Colours told apart from each other and from the grey, each at least 3:1
 // against the chart's white.
@@ -34,14 +35,16 @@ function cyclesDrawn(iterations) {
 
 // A run's three curves at the cycles drawn: the log of each pattern's error
 // in the cycle, none past the run's end.
-const curvesOf = (errors, starts) => patterns.map((_, k) => starts.map((start) => {
+const curvesOf = (errors, starts) => patternLines.map((_, k) => starts.map((start) => {
     const error = errors[start + k];
     return error === undefined ? null : Math.log10(error);
 }));
 
 export class LabChart {
-    constructor(container) {
+    // Draws in `container`, with the line of `errorThreshold`.
+    constructor(container, errorThreshold) {
         this.container = container;
+        this.learntBelow = Math.log10(errorThreshold);
         this.chart = null;
         new ResizeObserver(() => this.chart?.setSize({ width: widthOf(container), height }))
             .observe(container);
@@ -56,16 +59,14 @@ export class LabChart {
         const data = [starts.map((start) => start + 1)];
         for (const { colour, errors, width } of lines) {
             const curves = curvesOf(errors, starts);
-            patterns.forEach((pattern, k) => {
-                series.push({
-                    label: pattern.label, stroke: colour, dash: pattern.dash, cap: pattern.cap, width,
-                    spanGaps: false, points: { show: false },
-                });
+            patternLines.forEach(({ dash, cap }, k) => {
+                series.push({ stroke: colour, dash, cap, width, spanGaps: false, points: { show: false } });
                 data.push(curves[k]);
             });
         }
-        series.push({ label: learnt.label, stroke: learnt.stroke, dash: learnt.dash, width: learnt.width, points: { show: false } });
-        data.push(starts.map(() => learntBelow));
+        const { stroke, dash, width } = learntLine;
+        series.push({ stroke, dash, width, points: { show: false } });
+        data.push(starts.map(() => this.learntBelow));
         this.chart?.destroy();
         this.chart = new uPlot({
             width: widthOf(this.container),

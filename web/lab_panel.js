@@ -7,7 +7,6 @@
 import { createLab, mostRate } from './lab.js';
 import { LabChart, runColours } from './lab_chart.js';
 import { runsInLink, showRunsInLink } from './lab_link.js';
-import { patterns } from './learning_curve.js';
 
 const byId = (id) => document.getElementById(id);
 const settingNames = ['rate', 'momentum', 'start', 'iterations'];
@@ -32,18 +31,18 @@ const errorText = (error) => (error === 0 ? '0' : error.toPrecision(3));
 class LabPanel {
     constructor(lab, own) {
         this.lab = lab;
-        this.own = own; // velmor's rate, momentum and start, and the most iterations
+        this.own = own; // velmor's settings, the most iterations, the names, the threshold
         this.runs = [];
         this.numbered = 0;
         this.ownErrors = null;
-        this.chart = new LabChart(byId('lab-curve'));
+        this.chart = new LabChart(byId('lab-curve'), own.errorThreshold);
         this.status = byId('lab-status');
         const table = byId('lab-table');
         this.body = table.tBodies[0];
-        table.tHead.rows[0].append(...patterns.map(({ label }) => {
+        table.tHead.rows[0].append(...own.patternNames.map((name) => {
             const head = document.createElement('th');
             head.scope = 'col';
-            head.textContent = `${label}'s error`;
+            head.textContent = `${name}'s error`;
             return head;
         }));
         for (const name of ['rate', 'momentum', 'start'])

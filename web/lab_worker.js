@@ -34,15 +34,19 @@ async function run({ rate, momentum, start, iterations }) {
     return { errors: view.errors(), learntAt: learnt === 0 ? null : learnt, network: view.network() };
 }
 
-// velmor's own settings and the most iterations of a run, from a fresh
-// instance.
+// velmor's own settings, the most iterations of a run, the patterns' names
+// and the Learn report's error threshold, from a fresh instance.
 async function own() {
     const engine = await freshEngine();
+    const view = {};
+    installEngineView(view, engine);
     return {
         rate: engine._velmor_lab_rate(),
         momentum: engine._velmor_lab_momentum(),
         start: engine._velmor_lab_start() >>> 0,
         mostIterations: engine._velmor_lab_most_iterations(),
+        patternNames: view.scenario().patternNames,
+        errorThreshold: view.training().errorThreshold,
     };
 }
 

@@ -14,15 +14,14 @@ import uPlot from './uPlot.esm.js';
 // Each pattern's line differs from the others in dash and in lightness as
 // well as in hue, so that it is told apart without colour vision: the Wolf
 // solid vermilion, Grandma long blue dashes, the Woodcutter black dots. The
-// 0.01 line is thin, grey, and dashed and dotted in turn.
-export const patterns = [
-    { label: 'Wolf', stroke: '#d55e00', dash: [], cap: 'butt' },
-    { label: 'Grandma', stroke: '#0072b2', dash: [10, 5], cap: 'butt' },
-    { label: 'Woodcutter', stroke: '#000000', dash: [0.5, 4.5], cap: 'round' },
+// 0.01 line is thin, grey, and dashed and dotted in turn. By pattern number.
+export const patternLines = [
+    { stroke: '#d55e00', dash: [], cap: 'butt' },
+    { stroke: '#0072b2', dash: [10, 5], cap: 'butt' },
+    { stroke: '#000000', dash: [0.5, 4.5], cap: 'round' },
 ];
 const lineWidth = 2.25;
-export const learnt = { label: '0.01 line', stroke: '#6f6f6f', dash: [12, 4, 2, 4], cap: 'butt', width: 1 };
-export const learntBelow = Math.log10(0.01);
+export const learntLine = { stroke: '#6f6f6f', dash: [12, 4, 2, 4], cap: 'butt', width: 1 };
 const mostCycles = 2000;
 
 // An error, from its logarithm, as the legend shows it.
@@ -37,7 +36,7 @@ export const powersOfTen = (u, ticks) => ticks.map(powerOfTen);
 
 // The legend's key of a line: a short piece of it, dashed as it is drawn.
 const svgSpace = 'http://www.w3.org/2000/svg';
-export function keyOf({ label, stroke, dash, cap, width = lineWidth }) {
+function keyOf({ label, stroke, dash, cap, width = lineWidth }) {
     const key = document.createElement('span');
     key.className = 'curve-key';
     const sample = document.createElementNS(svgSpace, 'svg');
@@ -56,7 +55,13 @@ export function keyOf({ label, stroke, dash, cap, width = lineWidth }) {
 }
 
 export class LearningCurve {
-    constructor(container) {
+    // Draws in `container`, naming the patterns as the scenario does and
+    // drawing the line of the Learn report's error threshold (scenario()
+    // and training() of the engine view).
+    constructor(container, { patternNames }, { errorThreshold }) {
+        const patterns = patternNames.map((label, k) => ({ label, ...patternLines[k] }));
+        const learnt = { label: `${errorThreshold} line`, ...learntLine };
+        this.learntBelow = Math.log10(errorThreshold);
         this.cycles = [];            // the iteration that starts each cycle kept
         this.errors = [[], [], []];  // per pattern, log10 of the error in that cycle
         this.taken = 0;              // how many entries of the record were taken
@@ -142,7 +147,7 @@ export class LearningCurve {
     }
 
     data() {
-        return [this.cycles, ...this.errors, this.cycles.map(() => learntBelow)];
+        return [this.cycles, ...this.errors, this.cycles.map(() => this.learntBelow)];
     }
 }
 

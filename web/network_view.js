@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The network as a picture: the 6 input units named by their features, the
-// 3 hidden units, the 7 output units named by their behaviours, the bias
-// unit, and the 49 links. A link's colour and dash give its sign (solid blue
+// The network as a picture: the input units named by their features, the
+// hidden units, the output units named by their behaviours, the bias unit,
+// and the links, as the engine view's shape() and network() give them. A link's colour and dash give its sign (solid blue
 // positive, dashed orange negative), its width its size; a unit's shade its
 // output. Pointing at, focusing or tapping a unit or a link shows its exact
 // figures, kept up to date as training goes on. A click or a tap leaves the
@@ -9,9 +9,8 @@
 // the picture.
 const svgSpace = 'http://www.w3.org/2000/svg';
 
-// Where each unit stands, by unit id (inputs 0-5, hidden 6-8, outputs
-// 9-15, bias 16), in the picture's own coordinates (its viewBox), for the
-// two layouts. The wide one is the panel's at a desk or on a tablet. On a
+// Where each unit stands, by its layer and its place in it, in the
+// picture's own coordinates (its viewBox), for the two layouts. The wide one is the panel's at a desk or on a tablet. On a
 // phone the panel is as wide as the page, and the wide layout would shrink
 // the names to 8 px type: the narrow one packs the columns closer, breaks
 // long names in two lines and is about as tall as it is wide, so that its
@@ -34,16 +33,22 @@ const narrow = {
     bias: { x: 110, y: 258 },
 };
 // A column gives its x, its first unit's y and the step down to the next.
-const place = (id, { input, hidden, output, bias }) => {
-    const down = ({ x, top, step }, k) => ({ x, y: top + step * k });
-    if (id < 6)
-        return down(input, id);
-    if (id < 9)
-        return down(hidden, id - 6);
-    if (id < 16)
-        return down(output, id - 9);
-    return bias;
+const place = ({ layer, at }, layout) => {
+    if (layer === 'bias')
+        return layout.bias;
+    const { x, top, step } = layout[layer];
+    return { x, y: top + step * at };
 };
+
+// A unit's layer ('input', 'hidden', 'output' or 'bias') and its place in
+// it (0 for the first), from the engine view's shape().
+function layerOf(id, { inputs, hidden, outputs }) {
+    for (const [layer, ids] of Object.entries({ input: inputs, hidden, output: outputs })) {
+        if (ids.includes(id))
+            return { layer, at: ids.indexOf(id) };
+    }
+    return { layer: 'bias', at: 0 };
+}
 // The panel spans the page below 70rem, so the page's width is the
 // picture's: under 28rem (448 px) the wide layout's names would be under
 // 12 px.
@@ -66,14 +71,22 @@ const shade = (output) => {
 };
 
 export class NetworkView {
-    // Builds the picture in `container` for the scenario's texts; `figures`
-    // is the element that shows the figures of the unit or link chosen;
-    // `giveBackKeys()` hands the keyboard back to the terminal.
-    constructor(container, figures, scenario, giveBackKeys) {
+    // Builds the picture in `container` for the network's shape and the
+    // scenario's texts (shape() and scenario() of the engine view);
+    // `figures` is the element that shows the figures of the unit or link
+    // chosen; `giveBackKeys()` hands the keyboard back to the terminal.
+    constructor(container, figures, shape, scenario, giveBackKeys) {
         this.figures = figures;
         this.giveBackKeys = giveBackKeys;
-        this.names = Array.from({ length: 17 }, (_, id) => unitName(id, scenario));
-        this.shortNames = Array.from({ length: 17 }, (_, id) => shortName(id, scenario));
+        // By unit id.
+        this.layers = [];
+        this.names = [];
+        this.shortNames = [];
+        for (const id of [...shape.inputs, ...shape.hidden, ...shape.outputs, shape.bias]) {
+            this.layers[id] = layerOf(id, shape);
+            this.shortNames[id] = shortName(this.layers[id], scenario);
+            this.names[id] = `${this.shortNames[id]} (${layerWord[this.layers[id].layer]}unit ${id})`;
+        }
         this.svg = element('svg', {
             role: 'group', 'aria-label': 'The network: units and links. Arrow keys move between them.',
         });
@@ -157,18 +170,18 @@ export class NetworkView {
         this.svg.setAttribute('viewBox', `0 0 ${layout.width} ${layout.height}`);
         this.svg.classList.toggle('narrow', layout === narrow);
         for (const { lines, from, to } of this.links) {
-            const a = place(from, layout);
-            const b = place(to, layout);
+            const a = place(this.layers[from], layout);
+            const b = place(this.layers[to], layout);
             for (const line of lines) {
                 for (const [key, value] of Object.entries({ x1: a.x, y1: a.y, x2: b.x, y2: b.y }))
                     line.setAttribute(key, value);
             }
         }
         for (const unit of this.units) {
-            const at = place(unit.id, layout);
+            const at = place(this.layers[unit.id], layout);
             for (const [key, value] of Object.entries({ cx: at.x, cy: at.y, r: layout.radius }))
                 unit.disc.setAttribute(key, value);
-            const label = labelOf(unit.id, this.shortNames[unit.id], at, layout);
+            const label = labelOf(this.layers[unit.id].layer, this.shortNames[unit.id], at, layout);
             if (unit.label)
                 unit.label.replaceWith(label);
             else
@@ -232,28 +245,25 @@ export class NetworkView {
     }
 }
 
-// A unit as the picture labels it: its feature, h1 to h3, its behaviour,
+// A unit as the picture labels it: its feature, h1, h2 ..., its behaviour,
 // or bias.
-function shortName(id, { features, behaviours }) {
-    if (id < 6)
-        return features[id].trim();
-    if (id < 9)
-        return `h${id - 5}`;
-    if (id < 16)
-        return behaviours[id - 9];
+function shortName({ layer, at }, { features, behaviours }) {
+    if (layer === 'input')
+        return features[at].trim();
+    if (layer === 'hidden')
+        return `h${at + 1}`;
+    if (layer === 'output')
+        return behaviours[at];
     return 'bias';
 }
 
 // A unit as the figures and the screen readers name it: its label, its
-// layer and its id, e.g. "h1 (hidden unit 6)".
-function unitName(id, scenario) {
-    const layer = id < 6 ? 'input ' : id < 9 ? 'hidden ' : id < 16 ? 'output ' : '';
-    return `${shortName(id, scenario)} (${layer}unit ${id})`;
-}
+// layer and its id, e.g. "h1 (hidden unit 6)"; the bias is "bias (unit 16)".
+const layerWord = { input: 'input ', hidden: 'hidden ', output: 'output ', bias: '' };
 
 // Inputs are named on their left, outputs on their right, in one line or
 // two; the hidden units above, the bias below.
-function labelOf(id, name, { x, y }, { radius, apart, above, longest }) {
+function labelOf(layer, name, { x, y }, { radius, apart, above, longest }) {
     const text = (attributes, lines) => {
         const label = element('text', { ...attributes, 'aria-hidden': 'true' });
         if (lines.length === 1) {
@@ -269,12 +279,12 @@ function labelOf(id, name, { x, y }, { radius, apart, above, longest }) {
         });
         return label;
     };
-    if (id < 6)
+    if (layer === 'input')
         return text({ x: x - apart, y: y + 4, 'text-anchor': 'end' }, linesOf(name, longest));
-    if (id >= 9 && id < 16)
+    if (layer === 'output')
         return text({ x: x + apart, y: y + 4 }, linesOf(name, longest));
     // The bias's name hangs a line below its unit, whatever the font size.
-    if (id === 16)
+    if (layer === 'bias')
         return text({ x, y: y + radius, dy: '1em', 'text-anchor': 'middle' }, [name]);
     return text({ x, y: y - above, 'text-anchor': 'middle' }, [name]);
 }

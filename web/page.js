@@ -160,14 +160,16 @@ terminal.onData((data) => input.type(data));
 
 // Ctrl-C with text selected copies it and clears the selection, as a
 // terminal in a window does on Linux and Windows; only without a selection
-// does it interrupt. The browser's own copy goes on (the terminal fills it
-// from its selection), and the page also writes the clipboard where it may:
-// either is enough. On a Mac, where Cmd-C copies, Ctrl-C always interrupts,
-// as in its terminal. The key is the one where C stands on a US keyboard,
-// whatever letter the layout gives it, as the terminal reads it for ^C.
+// does it interrupt. Ctrl-Shift-C, the copy key of most terminals on Linux,
+// copies a selection too, and never interrupts. The browser's own copy goes
+// on (the terminal fills it from its selection), and the page also writes
+// the clipboard where it may: either is enough. On a Mac, where Cmd-C
+// copies, Ctrl-C always interrupts, as in its terminal. The key is the one
+// where C stands on a US keyboard, whatever letter the layout gives it, as
+// the terminal reads it for ^C.
 const macintosh = /^Mac|^iP/.test(navigator.platform);
 terminal.attachCustomKeyEventHandler((event) => {
-    const copyKey = event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey &&
+    const copyKey = event.ctrlKey && !event.altKey && !event.metaKey &&
         (event.code === 'KeyC' || event.keyCode === 67);
     if (macintosh || !copyKey || !terminal.hasSelection())
         return true;

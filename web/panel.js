@@ -7,9 +7,6 @@ import { NetworkView } from './network_view.js';
 import { RecognizeBars } from './recognize_bars.js';
 import { TrainingSet } from './training_set.js';
 
-const recognizeHeader = '\nLittle Red Riding Hood: \n';
-const commandPrompt = '\nEnter Command (Learn, Recognize, Quit) => ';
-
 const byId = (id) => document.getElementById(id);
 
 // While training runs, the curve is drawn at most this often: it reads
@@ -21,12 +18,14 @@ export class Panel {
     constructor(session) {
         this.session = session;
         const scenario = session.scenario();
-        this.network = new NetworkView(byId('network'), byId('figures'), scenario,
+        const shape = session.shape();
+        this.outputIds = shape.outputs;
+        this.network = new NetworkView(byId('network'), byId('figures'), shape, scenario,
             () => session.terminal.focus());
-        this.curve = new LearningCurve(byId('curve'));
+        this.curve = new LearningCurve(byId('curve'), scenario, session.training());
         this.recognize = new RecognizeBars(byId('recognize'), scenario);
         this.trainingSet = new TrainingSet(byId('training-set'), scenario);
-        this.recognizeShown = 0; // the output's length when the last Recognize showed
+        this.recognizeShown = 0; // the Recognize commands shown, of recognition().count
         this.curveDrawnAt = -Infinity;
         this.anyRun = false; // whether a training iteration has run
         this.refresh();
@@ -58,15 +57,11 @@ export class Panel {
     waiting() {
         this.drawCurve();
         this.refresh();
-        const { output } = this.session;
-        const header = output.lastIndexOf(recognizeHeader);
-        if (header < this.recognizeShown || !output.endsWith(commandPrompt))
+        const recognition = this.session.recognition();
+        if (recognition.count === this.recognizeShown)
             return;
-        this.recognizeShown = output.length;
-        const outputs = this.session.network().units.slice(9, 16).map((unit) => unit.output);
-        const printed = output.slice(header + recognizeHeader.length, -commandPrompt.length);
-        const marks = /^\?*/.exec(printed)[0].length;
-        const behaviours = printed.slice(marks).split('\n').slice(1).map((line) => line.trimEnd());
-        this.recognize.show(outputs, this.session.recognition(), { marks, behaviours });
+        this.recognizeShown = recognition.count;
+        const { units } = this.session.network();
+        this.recognize.show(this.outputIds.map((id) => units[id].output), recognition);
     }
 }

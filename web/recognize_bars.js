@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The last Recognize: the six answers that went in, and the seven outputs
-// as bars against the threshold where the command stopped (0.8, or lower by
-// 0.01 for each "?" it printed), with the behaviours that it printed marked.
-// The caption gives the threshold to the hundredth, as its steps go; the
-// line stands at the engine's own value, which the steps of 0.01 leave a
-// little off the hundredth (0.8 less 0.01 sixteen times is 0.63999...).
-const startingThreshold = 0.8;
+// The last Recognize: the answers that went in, and the outputs as bars
+// against the threshold where the command stopped (its start, or lower by
+// one step for each "?" it printed), with the behaviours that it printed
+// marked, all as the engine's record of it says. The caption gives the
+// thresholds to the hundredth, as its steps go; the line stands at the
+// engine's own value, which the steps leave a little off the hundredth
+// (0.8 less 0.01 sixteen times is 0.63999...).
 const hundredths = (value) => value.toFixed(2);
 
 export class RecognizeBars {
@@ -20,20 +20,20 @@ export class RecognizeBars {
         container.append(this.caption, this.answers, this.bars);
     }
 
-    // Shows a Recognize that has just ended: `outputs` the seven output
-    // units' outputs, `recognition` the engine view's recognition(),
-    // `printed` what it wrote after its header.
-    show(outputs, { threshold, answers }, { marks, behaviours }) {
+    // Shows a Recognize that has just ended: `outputs` the output units'
+    // outputs, in the order of the behaviours, and the engine view's
+    // recognition().
+    show(outputs, { startThreshold, thresholdStep, threshold, marks, printed, answers }) {
         const { features } = this.scenario;
         this.caption.textContent = marks === 0
             ? `Threshold ${hundredths(threshold)} (the black line): the outputs above it were printed.`
-            : `No output was above ${hundredths(startingThreshold)}: the threshold came down ${marks} ` +
-              `time${marks === 1 ? '' : 's'} by 0.01 (one "?" each) to ${hundredths(threshold)} (the black line), ` +
-              'and the outputs above it were printed.';
+            : `No output was above ${hundredths(startThreshold)}: the threshold came down ${marks} ` +
+              `time${marks === 1 ? '' : 's'} by ${hundredths(thresholdStep)} (one "?" each) to ` +
+              `${hundredths(threshold)} (the black line), and the outputs above it were printed.`;
         this.answers.textContent = 'Answers (the inputs): ' + features
             .map((feature, j) => `${feature.trim()} ${answers[j] === 1 ? 'yes' : 'no'}`).join(', ') + '.';
         this.bars.replaceChildren(...this.scenario.behaviours.map((behaviour, c) =>
-            bar(behaviour, outputs[c], threshold, behaviours.includes(behaviour))));
+            bar(behaviour, outputs[c], threshold, printed.includes(c))));
     }
 }
 

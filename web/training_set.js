@@ -2,18 +2,16 @@
 // The training set: for the Wolf, Grandma and the Woodcutter, a column of
 // their six features (the inputs, yes or no) and seven target behaviours
 // (0.9 to bring out, 0.1 not to), with the pattern presented last marked.
-const characters = ['Wolf', 'Grandma', 'Woodcutter'];
-// The column headings may break, with a hyphen, on a narrow screen.
-const headings = ['Wolf', 'Grand\u00adma', 'Wood\u00adcutter'];
 
 export class TrainingSet {
-    constructor(container, { features, behaviours, inputs, targets }) {
+    constructor(container, { features, behaviours, patternNames, inputs, targets }) {
+        this.patternNames = patternNames;
         const table = document.createElement('table');
         const caption = table.createCaption();
         caption.textContent = 'The three training patterns';
         const head = table.createTHead().insertRow();
         head.append(cell('td', null, ''));
-        this.columns = headings.map((name) => {
+        this.columns = patternNames.map((name) => {
             const th = cell('th', 'col', name);
             head.append(th);
             return [th];
@@ -22,7 +20,7 @@ export class TrainingSet {
         const group = (title, names, values, show) => {
             const row = body.insertRow();
             const th = cell('th', 'colgroup', title);
-            th.colSpan = 4;
+            th.colSpan = 1 + patternNames.length;
             row.className = 'group';
             row.append(th);
             names.forEach((name, at) => {
@@ -45,14 +43,15 @@ export class TrainingSet {
     // Marks the pattern presented last, from training() of the engine view,
     // once an iteration has run.
     update({ nextPattern }, anyRun) {
-        const last = anyRun ? (nextPattern + 2) % 3 : null;
+        const count = this.patternNames.length;
+        const last = anyRun ? (nextPattern + count - 1) % count : null;
         if (last === this.marked)
             return;
         for (const [k, column] of this.columns.entries())
             column.forEach((td) => td.classList.toggle('last', k === last));
         this.note.textContent = last === null
             ? 'No training iteration has run yet.'
-            : `Presented last: ${characters[last]} (marked).`;
+            : `Presented last: ${this.patternNames[last]} (marked).`;
         this.marked = last;
     }
 }

@@ -56,6 +56,7 @@ function viewedState() {
     const { units, links, patternErrors } = velmor.network();
     const { features, behaviours, inputs, targets } = velmor.scenario();
     const { threshold, decided, answers } = velmor.recognition();
+    const { nextPattern, iterations } = velmor.training();
     return {
         network: {
             units: units.map(({ id, output, delta }) => ({ id, output: hex(output), delta: hex(delta) })),
@@ -65,7 +66,7 @@ function viewedState() {
         scenario: {
             features, behaviours, inputs: inputs.map((row) => row.map(hex)), targets: targets.map((row) => row.map(hex)),
         },
-        training: velmor.training(),
+        training: { nextPattern, iterations },
         recognition: { threshold: hex(threshold), decided, answers: answers.map(hex) },
     };
 }
@@ -139,6 +140,35 @@ describe('after Learn and Recognize commands', { timeout: 120000 }, () => {
         assert.equal(await session.output(), native.output);
         assert.equal(await session.status(), native.status);
     });
+});
+
+// The facts that the page takes from the engine rather than state again.
+test('shape(), the pattern names, the thresholds and a recognition() before any Recognize', { timeout: 60000 }, async () => {
+    const session = await velmorPage.open();
+    const viewed = await session.page.evaluate(() => ({
+        shape: window.velmor.shape(),
+        patternNames: window.velmor.scenario().patternNames,
+        recognition: window.velmor.recognition(),
+        errorThreshold: window.velmor.training().errorThreshold,
+        links: window.velmor.network().links,
+    }));
+    assert.equal(viewed.errorThreshold, 0.01);
+    const ids = (first, end) => Array.from({ length: end - first }, (_, k) => first + k);
+    assert.deepEqual(viewed.shape, { inputs: ids(0, 6), hidden: ids(6, 9), outputs: ids(9, 16), bias: 16 });
+    assert.deepEqual(viewed.patternNames, ['Wolf', 'Grandma', 'Woodcutter']);
+    // Every hidden unit takes each input and the bias; every output unit
+    // each hidden unit and the bias.
+    const { inputs, hidden, outputs, bias } = viewed.shape;
+    const sources = (to) => viewed.links.filter((link) => link.to === to).map((link) => link.from).sort((a, b) => a - b);
+    for (const to of hidden)
+        assert.deepEqual(sources(to), [...inputs, bias]);
+    for (const to of outputs)
+        assert.deepEqual(sources(to), [...hidden, bias]);
+    assert.deepEqual(viewed.recognition, {
+        count: 0, startThreshold: 0.8, thresholdStep: 0.01, threshold: 0.8, decided: 0, marks: 0, printed: [],
+        answers: [0, 0, 0, 0, 0, 0],
+    });
+    await session.page.close();
 });
 
 // At every turn the page gets until the Learn is done: how many errors the

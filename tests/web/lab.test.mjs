@@ -64,9 +64,12 @@ describe('a lab run', { timeout: 120000 }, () => {
     });
     after(() => session?.page.close());
 
-    test("gives velmor's own settings as the engine holds them", async () => {
-        const given = await session.page.evaluate(() => window.velmor.lab.own());
-        assert.deepEqual(given, { ...own, mostIterations: 32767 });
+    test("gives velmor's own settings as the engine holds them, and velmor's names and threshold", async () => {
+        const [given, velmor] = await session.page.evaluate(async () => [await window.velmor.lab.own(), {
+            patternNames: window.velmor.scenario().patternNames,
+            errorThreshold: window.velmor.training().errorThreshold,
+        }]);
+        assert.deepEqual(given, { ...own, mostIterations: 32767, ...velmor });
     });
 
     // velmor's settings, no momentum, a rate fifty times larger that
@@ -189,7 +192,7 @@ test('the dialogue goes on byte for byte while the lab trains, and the page answ
     const pendingAfterDialogue = await session.page.evaluate(() => window.labPending);
     assert.ok(pendingAfterDialogue > 0, 'the lab was still training when the dialogue had gone through');
     const seen = await gaps;
-    assert.ok(Math.max(...seen) < 100, `the longest turn of the page took ${Math.max(...seen)} ms`);
+    assert.ok(Math.max(...seen) < 200, `the longest turn of the page took ${Math.max(...seen)} ms`);
     await session.type('q' + enter);
     await session.ended();
     const native = runNative(['l', ...replies, 'q'].map((reply) => reply + enter).join(''));

@@ -92,6 +92,10 @@ describe('after a default Learn, a Recognize of each character', { timeout: 1200
         assert.equal(caption.includes(`came down ${marks} time`), marks > 0, caption);
         assert.deepEqual(bars.map((bar) => bar.output), engine.outputs.map((output) => output.toFixed(6)));
         assert.deepEqual(bars.filter((bar) => bar.printed).map((bar) => bar.behaviour), behaviours);
+        // The engine's record of the Recognize is what velmor printed.
+        assert.equal(engine.recognition.count, at + 1);
+        assert.equal(engine.recognition.marks, marks);
+        assert.deepEqual(engine.recognition.printed.map((c) => bars[c].behaviour), behaviours);
         assert.deepEqual(bars.filter((bar) => bar.printed).map((bar) => bar.behaviour),
             bars.filter((bar, c) => engine.outputs[c] > threshold).map((bar) => bar.behaviour));
         for (const bar of bars)

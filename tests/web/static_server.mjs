@@ -11,6 +11,7 @@ const types = {
     '.mjs': 'text/javascript',
     '.css': 'text/css',
     '.wasm': 'application/wasm',
+    '.svg': 'image/svg+xml',
 };
 
 // Resolves to { url, served, close() } once the server listens; `served`

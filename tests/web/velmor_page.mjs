@@ -121,10 +121,14 @@ const eachKey = (keys) => keys.match(/\x1b\x7f|[^]/gu) ?? [];
 // A fresh velmor in a new page at `url`, once its first prompt shows, and
 // the panel, whose modules load beside velmor, with it: in a
 // window of `viewport`, with a touch screen when `touch`; `moduleHook`, when
-// given, gets the module before velmor starts (withModule).
-async function openSession(browser, url, { viewport = { width: 960, height: 800 }, touch = false, moduleHook } = {}) {
+// given, gets the module before velmor starts (withModule); each of
+// `initScripts` (sources) runs before the page's scripts.
+async function openSession(browser, url,
+    { viewport = { width: 960, height: 800 }, touch = false, moduleHook, initScripts = [] } = {}) {
     const page = await browser.newPage({ viewport, hasTouch: touch, isMobile: touch });
     await page.addInitScript(moduleHook ? withModule(slowDotsWhenAsked, moduleHook) : withModule(slowDotsWhenAsked));
+    for (const script of initScripts)
+        await page.addInitScript(script);
     const faults = [];
     page.on('request', (request) => {
         if (!request.url().startsWith(url) && !request.url().startsWith('data:'))

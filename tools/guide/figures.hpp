@@ -7,8 +7,11 @@
 // equal the engine's own to the last bit, or the program fails.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "network/network.hpp"
@@ -17,6 +20,12 @@ namespace velmor_tools
 {
 
 using figures = std::map<std::string, std::string>;
+using rows = std::vector<std::vector<std::string>>;
+
+// The training patterns, as velmor numbers them.
+inline constexpr std::int16_t wolf = 0;
+inline constexpr std::int16_t grandma = 1;
+inline constexpr std::int16_t woodcutter = 2;
 
 // Six digits after the point, as velmor's reports print; a whole number
 // (an input, a target of 0 or 1) plainly. A negative figure has the minus
@@ -29,8 +38,7 @@ std::string plain(double value);
 // "a, b and c".
 std::string join(const std::vector<std::string>& items);
 // A Markdown table.
-std::string table(const std::vector<std::string>& header,
-                  const std::vector<std::vector<std::string>>& rows);
+std::string table(const std::vector<std::string>& header, const rows& cells);
 // Ends the program when the guide's working differs from the engine's.
 void expect_same(double worked, double engine, const std::string& what);
 // Ends the program when something that the guide's words say of the
@@ -39,14 +47,74 @@ void expect_claim(bool holds, const std::string& claim);
 
 // The link from unit `from` to unit `to`, found along the in-list of `to`.
 velmor::link* find_link(std::int16_t from, std::int16_t to);
-// A unit's name in the guide: its question, its behaviour or its layer.
+// A unit's name in the guide, as the page names it too: its question, h1
+// to h3 for the hidden units 6 to 8, its behaviour, or "bias".
 std::string unit_name(std::int16_t uid);
+// A hidden unit with its id, "h1 (6)"; any other unit by its id.
+std::string unit_cell(std::int16_t uid);
+
+// Every link's weight or last change (its `data`), by source and
+// destination.
+using link_values = std::map<std::pair<std::int16_t, std::int16_t>, double>;
+// The weights and last changes of every link as they stand now.
+void take(link_values& weights, link_values& changes);
+
+// The training from a fresh start, by iteration (index 0 is iteration 1).
+struct training_record {
+    std::vector<std::int16_t> pattern; // the pattern presented
+    std::vector<double> error;         // its error, before the weights move
+    std::vector<double> wolf_after;    // the Wolf's error just after it
+    // The error of the pattern presented, had the iteration moved each
+    // weight by its gradient part (temp1) alone, without the momentum part.
+    std::vector<double> gradient_only;
+    // For each hidden unit, the characters (0 Wolf, 1 Grandma, 2
+    // Woodcutter) for whom its output is above one half after the first
+    // Learn command.
+    std::vector<std::vector<int>> hidden_on_after_first_learn;
+};
+// The Wolf's (or another pattern's) error as the network stands now, by a
+// forward pass as Recognize makes one; it changes no weight.
+double error_now(std::int16_t pattern);
+// Records the iteration that bp_learn has just run on `presented`, from the
+// weights and last changes it began with; the units still hold its pass.
+void record_iteration(training_record& r, std::int16_t presented,
+                      const link_values& weights, const link_values& changes);
+// Runs iterations as a Learn command does until `r` holds `iterations`.
+void train_until(training_record& r, std::size_t iterations);
+
+// The links whose change the guide shows, in the order the engine changes
+// them: the output layer's in-lists first, then the hidden layer's.
+inline constexpr std::pair<std::int16_t, std::int16_t> shown_links[] = {
+    {6, 9}, {16, 9}, {8, 15}, {16, 15}, {3, 6}, {0, 6}, {16, 6}};
+
+// The slope of the Wolf's error along each of the shown links' weights
+// before the first iteration, by the engine's forward pass on the weight
+// nudged up and down; add_slopes writes them beside the deltas that the
+// first iteration then sets.
+struct error_slope {
+    double up;    // the error with the weight nudged up
+    double down;  // and down
+    double slope; // (up - down) / (2 * nudge)
+};
+std::vector<error_slope> error_slopes();
+void add_slopes(figures& f, const std::vector<error_slope>& slopes);
+
+// The hidden units' outputs for each character, by a forward pass, as a
+// table under the name `name`.
+void add_hidden_outputs(figures& f, const std::string& name);
+// For each hidden unit, the characters for whom its output is above one
+// half.
+std::vector<std::vector<int>> hidden_on();
 
 // In the order in which they train the network, from a fresh start:
-void add_network(figures& f);             // the units and links as built
-void add_training_set(figures& f);        // the scenario's two tables
-void add_first_iterations(figures& f);    // iterations 1 and 2, worked through
-void add_learn_and_recognize(figures& f); // the rest of two Learn commands
+void add_network(figures& f);         // the units and links as built
+void add_training_set(figures& f);    // the scenario's two tables
+void add_first_iterations(figures& f, // iterations 1 and 2, worked through
+                          training_record& r);
+void add_learn_and_recognize(figures& f, // the rest of two Learn commands
+                             training_record& r);
+void add_later_training(figures& f,          // to iteration 1,000: the Wolf's
+                        training_record& r); // climb, the hidden units' jobs
 // Runs of the lab from fresh networks, which leave the engine with other
 // settings and another network: last.
 void add_experiments(figures& f);

@@ -19,17 +19,10 @@ namespace
 {
 
 using velmor::pu;
-using rows = std::vector<std::vector<std::string>>;
 
-constexpr std::int16_t wolf = 0;
-constexpr std::int16_t grandma = 1;
 constexpr std::int16_t shown_hidden = velmor::first_hidden;
 constexpr std::int16_t last_output = velmor::bias_uid - 1;
 
-// The links whose change the guide shows, in the order the engine changes
-// them: the output layer's in-lists first, then the hidden layer's.
-constexpr std::pair<std::int16_t, std::int16_t> shown_links[] = {
-    {6, 9}, {16, 9}, {8, 15}, {16, 15}, {3, 6}, {0, 6}, {16, 6}};
 static_assert(std::size(shown_links) == 7, "the guide shows seven links");
 
 // A question as a sentence says it: "big ears" for "Big Ears?".
@@ -106,7 +99,7 @@ void add_forward(figures& f)
         expect_claim(o > 0.5, "the untrained network's every output is high, "
                               "above one half, for the Wolf");
         if (uid < velmor::first_output) {
-            hidden.push_back({whole(uid), fixed(net), fixed(o)});
+            hidden.push_back({unit_cell(uid), fixed(net), fixed(o)});
             continue;
         }
         const double temp = target(uid) - o;
@@ -154,9 +147,8 @@ void add_output_deltas(figures& f)
     f["delta_15"] = fixed(pu[last_output]->delta);
 }
 
-// `before` holds every weight as it was when the iteration began, by
-// source and destination.
-using weights = std::map<std::pair<std::int16_t, std::int16_t>, double>;
+// `before` holds every weight as it was when the iteration began.
+using weights = link_values;
 
 void add_hidden_deltas(figures& f, const weights& before)
 {
@@ -179,7 +171,7 @@ void add_hidden_deltas(figures& f, const weights& before)
         expect_same(delta, pu[uid]->delta, "the delta of unit " + whole(uid));
         expect_claim(delta < 0.0, "all three hidden deltas are negative");
         hidden.push_back(
-            {whole(uid), fixed(o), fixed(error_sum), fixed(delta)});
+            {unit_cell(uid), fixed(o), fixed(error_sum), fixed(delta)});
         if (uid == shown_hidden)
             f["error_terms_6"] =
                 table({"link", "delta of the output unit", "weight",
@@ -221,15 +213,6 @@ const std::vector<std::string> change_header = {
     "temp2 = last change × momentum",
     "change = temp1 + temp2",
     "weight after"};
-
-void take(weights& w, weights& d)
-{
-    for (const velmor::unit* u : pu)
-        for (const velmor::link* l = u->inlinks; l; l = l->next_inlink) {
-            w[{l->from_unit, l->to_unit}] = l->weight;
-            d[{l->from_unit, l->to_unit}] = l->data;
-        }
-}
 
 // A Learn of one iteration presents the Wolf alone: the report names him,
 // and no other pattern has an error recorded yet.
@@ -281,7 +264,7 @@ void check_momentum(const weights& before, const weights& data)
 
 } // namespace
 
-void add_first_iterations(figures& f)
+void add_first_iterations(figures& f, training_record& r)
 {
     weights before;
     weights data;
@@ -289,6 +272,7 @@ void add_first_iterations(figures& f)
     for (const auto& [ends, last_change] : data)
         expect_claim(last_change == 0.0,
                      "no link has changed before the first iteration");
+    const std::vector<error_slope> slopes = error_slopes();
     add_forward(f);
     velmor::bp_learn(pu, 1);
     expect_same(velmor::pattern_err[wolf], velmor::pattern_error(wolf, pu),
@@ -296,6 +280,7 @@ void add_first_iterations(figures& f)
     check_first_report();
     add_output_deltas(f);
     add_hidden_deltas(f, before);
+    add_slopes(f, slopes);
     rows changes;
     for (const auto& [from, to] : shown_links)
         changes.push_back(change(from, to, before, data));
@@ -304,6 +289,7 @@ void add_first_iterations(figures& f)
     f["bias_link_change"] = changes.back()[6];
     f["bias_link_after"] = changes.back()[7];
     check_first_changes(before);
+    record_iteration(r, wolf, before, data);
 
     take(before, data);
     expect_claim(velmor::pattern == grandma,
@@ -312,6 +298,7 @@ void add_first_iterations(figures& f)
     const std::vector<std::string> second =
         change(velmor::bias_uid, shown_hidden, before, data);
     check_momentum(before, data);
+    record_iteration(r, grandma, before, data);
     f["second_change"] = table(change_header, {second});
     f["second_delta"] = second[2];
     f["second_temp1"] = second[4];

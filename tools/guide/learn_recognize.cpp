@@ -23,29 +23,9 @@ namespace
 using velmor::pattern_name;
 using velmor::pu;
 
-constexpr std::int16_t wolf = 0;
-constexpr std::int16_t grandma = 1;
-constexpr std::int16_t woodcutter = 2;
-
-// The error of the pattern presented, by iteration (1 is the first); the
-// first two iterations, Wolf and Grandma, ran and recorded theirs before.
-struct curve {
-    std::vector<std::int16_t> pattern{0, 1};
-    std::vector<double> error{velmor::pattern_err[0], velmor::pattern_err[1]};
-};
-
-void train_until(curve& c, std::size_t iterations)
-{
-    while (c.error.size() < iterations) {
-        c.pattern.push_back(velmor::pattern);
-        velmor::bp_learn(pu, 1);
-        c.error.push_back(velmor::pattern_err[c.pattern.back()]);
-    }
-}
-
 // The first iteration in which pattern k's error is at most the limit; 0
 // when there is none.
-long first_below(const curve& c, int k)
+long first_below(const training_record& c, int k)
 {
     for (std::size_t i = 0; i < c.error.size(); ++i)
         if (c.pattern[i] == k && c.error[i] <= velmor::error_threshold)
@@ -56,7 +36,7 @@ long first_below(const curve& c, int k)
 // The learning curve as the guide tells it: the Wolf's error falls to the
 // limit within the first Learn command, Grandma's and the Woodcutter's
 // just after it, within a tenth more iterations.
-void add_curve(figures& f, const curve& c)
+void add_curve(figures& f, const training_record& c)
 {
     const long count = velmor::iterations;
     for (int k = 0; k < velmor::training_patterns; ++k) {
@@ -118,7 +98,7 @@ void add_report(figures& f, const std::string& command)
 }
 
 // How often the iterations so far presented each pattern.
-void add_presented(figures& f, const curve& c)
+void add_presented(figures& f, const training_record& c)
 {
     for (int k = 0; k < velmor::training_patterns; ++k) {
         long presented = 0;
@@ -254,25 +234,26 @@ void add_six_noes(figures& f)
 
 } // namespace
 
-void add_learn_and_recognize(figures& f)
+void add_learn_and_recognize(figures& f, training_record& r)
 {
-    curve c;
     const auto count = static_cast<std::size_t>(velmor::iterations);
-    train_until(c, count);
+    train_until(r, count);
     add_report(f, "first");
+    add_hidden_outputs(f, "hidden_250");
+    r.hidden_on_after_first_learn = hidden_on();
     double first[velmor::training_patterns];
     std::copy(std::begin(velmor::pattern_err), std::end(velmor::pattern_err),
               first);
-    add_presented(f, c);
+    add_presented(f, r);
     add_woodcutter_answers(f);
     add_woodcutter(f);
     add_six_noes(f);
-    train_until(c, 2 * count);
+    train_until(r, 2 * count);
     add_report(f, "second");
     check_reports(first);
     check_grandma_and_woodcutter();
     check_woodcutter_learnt();
-    add_curve(f, c);
+    add_curve(f, r);
     f["two_counts"] = whole(static_cast<long>(2 * count));
 }
 

@@ -46,8 +46,10 @@ int main(int argc, char** argv)
     velmor_tools::figures f;
     velmor_tools::add_network(f);
     velmor_tools::add_training_set(f);
-    velmor_tools::add_first_iterations(f);
-    velmor_tools::add_learn_and_recognize(f);
+    velmor_tools::training_record record;
+    velmor_tools::add_first_iterations(f, record);
+    velmor_tools::add_learn_and_recognize(f, record);
+    velmor_tools::add_later_training(f, record);
     velmor_tools::add_experiments(f);
 
     const std::string out = argv[2];

@@ -119,8 +119,8 @@ std::string circles()
     return svg;
 }
 
-// The labels: each unit's id on its circle, and its question, behaviour or
-// part beside it.
+// The labels: each unit's id on its circle, and its question, name,
+// behaviour or part beside it.
 std::string units()
 {
     std::string svg;
@@ -130,6 +130,9 @@ std::string units()
         const layer& l = layer_of(uid);
         if (&l == &layers[0])
             svg += text({c.x - radius - 10, c.y}, "text-anchor=\"end\"",
+                        unit_name(uid));
+        else if (&l == &layers[1])
+            svg += text({c.x, c.y - radius - 8}, "text-anchor=\"middle\"",
                         unit_name(uid));
         else if (&l == &layers[2])
             svg += text({c.x + radius + 10, c.y}, "", unit_name(uid));

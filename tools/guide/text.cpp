@@ -49,8 +49,7 @@ std::string join(const std::vector<std::string>& items)
     return text;
 }
 
-std::string table(const std::vector<std::string>& header,
-                  const std::vector<std::vector<std::string>>& rows)
+std::string table(const std::vector<std::string>& header, const rows& cells)
 {
     std::string text;
     std::string rule;
@@ -59,7 +58,7 @@ std::string table(const std::vector<std::string>& header,
         rule += "|---";
     }
     text += "|\n" + rule + "|\n";
-    for (const std::vector<std::string>& row : rows) {
+    for (const std::vector<std::string>& row : cells) {
         for (const std::string& cell : row)
             text += "| " + cell + " ";
         text += "|\n";
@@ -112,7 +111,16 @@ std::string unit_name(std::int16_t uid)
     }
     if (std::strcmp(u->label, "output") == 0)
         return velmor::behaviour[uid - velmor::first_output];
+    if (std::strcmp(u->label, "hidden") == 0)
+        return std::string("h").append(whole(uid - velmor::first_hidden + 1));
     return u->label;
+}
+
+std::string unit_cell(std::int16_t uid)
+{
+    if (uid < velmor::first_hidden || uid >= velmor::first_output)
+        return whole(uid);
+    return unit_name(uid) + " (" + whole(uid) + ")";
 }
 
 std::string fill_in(const std::string& text, const figures& f)
