@@ -34,7 +34,8 @@ velmor_use_flags(velmor PRIVATE LINK
     OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")
 
 # The view through which the page reads the engine stands with the page.
-target_sources(velmor_console PRIVATE ${PROJECT_SOURCE_DIR}/web/engine_view.cpp)
+target_sources(velmor_console PRIVATE ${PROJECT_SOURCE_DIR}/web/engine_view.cpp
+    ${PROJECT_SOURCE_DIR}/web/iteration_record.cpp)
 
 # The lab's engine (web/lab_engine.cpp): velmor's learning code from its lab
 # twins, where the rate and the momentum are settable, with the engine view
@@ -42,7 +43,8 @@ target_sources(velmor_console PRIVATE ${PROJECT_SOURCE_DIR}/web/engine_view.cpp)
 # lab_engine.wasm, an ES module for a module worker. It has no main; each
 # run instantiates it afresh.
 add_executable(velmor_lab ${PROJECT_SOURCE_DIR}/web/lab_engine.cpp
-                          ${PROJECT_SOURCE_DIR}/web/engine_view.cpp)
+                          ${PROJECT_SOURCE_DIR}/web/engine_view.cpp
+                          ${PROJECT_SOURCE_DIR}/web/iteration_record.cpp)
 target_link_libraries(velmor_lab PRIVATE velmor_lab_run velmor_lean)
 velmor_use_flags(velmor_lab PRIVATE LINK
     --no-entry -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createLabEngine
@@ -94,7 +96,20 @@ list(APPEND velmor_site_names guide.html)
 file(GLOB velmor_site_files ${velmor_site}/*)
 foreach(file IN LISTS velmor_site_files)
     get_filename_component(name ${file} NAME)
-    if(NOT name IN_LIST velmor_site_names AND NOT name MATCHES "^(velmor|lab_engine)\\.(js|wasm)$")
+    if(NOT name IN_LIST velmor_site_names AND
+       NOT name MATCHES "^(velmor\\.(js|wasm)|lab_engine\\.(js|wasm)|offline_worker\\.js)$")
         file(REMOVE_RECURSE ${file})
     endif()
 endforeach()
+
+# The offline worker (web/offline_worker.js.in) lists the site's files and
+# is versioned by their hash; it is written again at every build, after
+# velmor, the lab's engine and the guide's page, and changes only when a
+# file of the site does.
+add_custom_target(velmor_offline_worker ALL
+    COMMAND ${CMAKE_COMMAND} -DSITE=${velmor_site}
+            -DTEMPLATE=${velmor_web}/offline_worker.js.in
+            -P ${PROJECT_SOURCE_DIR}/cmake/write_offline_worker.cmake
+    COMMENT "Writing the site's offline worker"
+    VERBATIM)
+add_dependencies(velmor_offline_worker velmor velmor_lab guide_page)

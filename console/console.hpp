@@ -3,13 +3,14 @@
 // every prompt, and the Learn and Recognize modes.
 //
 // Standard input is read through one 512-byte buffer of our own, refilled by
-// one read at a time. Each reply holds at most reply_capacity - 1 bytes, the
-// newline included when it fits, then a zero byte; the rest of a longer line
-// is the next reply. At a terminal, the bytes already taken into the buffer
-// but not consumed are thrown away before each reply; what the terminal
-// itself still holds is read as usual, so the part of a long typed line
-// beyond the buffer answers the next prompt. A file or a pipe gives one
-// reply per line.
+// one read at a time. Each reply holds at most reply_capacity - 1 (511)
+// bytes, the newline included when it fits, then a zero byte. From a file or
+// a pipe each line is a reply, and the rest of a longer line is the next
+// one. At a terminal, where a read delivers at most one line, the bytes
+// already taken into the buffer but not consumed are thrown away before each
+// reply: the rest of a long line, up to the 512 bytes of its read, is
+// dropped. What the terminal itself still holds is read as usual, so the
+// part of a long typed line beyond those 512 bytes answers the next prompt.
 //
 // End of input (or a failed read) before the first byte of a reply ends the
 // dialogue: the Reply line returns false and every caller returns at once,
@@ -47,6 +48,12 @@ bool input_failed();
 // prompt, each progress dot and the end of the dialogue) or full. Output
 // that cannot be written ends the process with a message and status 2.
 void open_output();
+// Called with status 2 in the place of std::exit once output cannot be
+// written and the message is out; none in velmor. The fuzz target puts its
+// own here, which leaves the dialogue for its next input and must not
+// return: should it return, std::exit follows.
+using leave_call = void (*)(int status);
+extern leave_call leave_after_output_failure;
 void put_text(const char* text);
 // put_text of the printf-formatted text, up to reply_capacity - 1 bytes.
 [[gnu::format(printf, 1, 2)]] void put_formatted(const char* format, ...);

@@ -71,6 +71,7 @@ void train(unit_table pu)
             put_text(".");
             flush_output();
         }
+        training_iteration_starting();
         bp_learn(pu, i >= first_recorded ? 1 : 0);
         training_iteration_done();
     }

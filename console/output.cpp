@@ -38,6 +38,8 @@ void say_output_failed(int error)
 [[noreturn]] void output_failed(int error)
 {
     say_output_failed(error);
+    if (leave_after_output_failure != nullptr)
+        leave_after_output_failure(output_failure_status);
     std::exit(output_failure_status);
 }
 
@@ -51,6 +53,8 @@ void flush_at_exit()
 }
 
 } // namespace
+
+leave_call leave_after_output_failure = nullptr;
 
 void open_output()
 {

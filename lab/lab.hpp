@@ -17,9 +17,13 @@ struct lab_settings {
     std::uint32_t start; // generator_state before the first weight is drawn
 };
 
-// Called after each iteration of a run with the error of the pattern that
-// it presented, measured in its forward pass before its weights changed.
-using lab_iteration_done = void (*)(double error);
+// What watches a run: `starting` is called before each iteration, `done`
+// after it with the error of the pattern that it presented, measured in its
+// forward pass before its weights changed.
+struct lab_watch {
+    void (*starting)();
+    void (*done)(double error);
+};
 
 // Sets the engine's rate, momentum and generator state to `settings`, builds
 // a fresh network into the unit table pu (freeing the records of the one it
@@ -29,6 +33,6 @@ using lab_iteration_done = void (*)(double error);
 // learnt (the errors of iterations n - 2, n - 1 and n all at most the Learn
 // report's threshold), or 0 when no n up to `iterations` does.
 int run_lab(const lab_settings& settings, int iterations,
-            lab_iteration_done done);
+            const lab_watch& watch);
 
 } // namespace velmor

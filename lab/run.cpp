@@ -43,7 +43,7 @@ static void free_network()
 }
 
 int run_lab(const lab_settings& settings, int iterations,
-            lab_iteration_done done)
+            const lab_watch& watch)
 {
     learning_rate = settings.rate;
     momentum = settings.momentum;
@@ -57,8 +57,9 @@ int run_lab(const lab_settings& settings, int iterations,
     int learnt_at = 0;
     for (int n = 1; n <= iterations; ++n) {
         const std::int16_t presented = pattern;
+        watch.starting();
         bp_learn(pu, 1);
-        done(pattern_err[presented]);
+        watch.done(pattern_err[presented]);
         if (learnt_at == 0 && n >= training_patterns && all_learnt())
             learnt_at = n;
     }

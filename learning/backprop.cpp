@@ -28,8 +28,8 @@ double pattern_error(std::int16_t pat_num, unit_table pu)
     double sum = 0.0;
     for (std::int16_t i = first_output; i < bias_uid; ++i) {
         const double temp =
-            target_pat[pat_num][i - first_output] - pu[i]->output;
-        sum = temp * temp + sum;
+            difference(target_pat[pat_num][i - first_output], pu[i]->output);
+        sum = square(temp) + sum;
     }
     return sum / 2.0;
 }
@@ -42,8 +42,8 @@ static void adjust_in_links(unit_table pu, std::int16_t i)
     const double delta = pu[i]->delta;
     link* l = pu[i]->inlinks;
     do {
-        const double temp1 = delta * learning_rate * pu[l->from_unit]->output;
-        const double temp2 = l->data * momentum;
+        const double temp1 = gradient_part(delta, pu[l->from_unit]->output);
+        const double temp2 = momentum_part(l->data);
         l->data = temp1 + temp2;
         l->weight = l->weight + l->data;
     } while ((l = l->next_inlink) != nullptr);
@@ -73,10 +73,7 @@ void delta_f_out(unit_table pu, std::int16_t uid, std::int16_t pat_num)
 {
     const double* targets = target_pat[pat_num];
     unit* u = pu[uid];
-    const double o = u->output;
-    const double temp1 = targets[uid - first_output] - o;
-    const double temp2 = 1.0 - o;
-    u->delta = o * temp1 * temp2;
+    u->delta = output_delta(u->output, targets[uid - first_output]);
 }
 
 // A hidden unit feeds every output unit, so its out-list is never empty.
@@ -87,9 +84,9 @@ void delta_f_hid(unit_table pu, std::int16_t uid, std::int16_t /*pat_num*/)
     double error_sum = 0.0;
     const link* l = u->outlinks;
     do
-        error_sum = pu[l->to_unit]->delta * l->weight + error_sum;
+        error_sum = error_term(pu[l->to_unit]->delta, l->weight) + error_sum;
     while ((l = l->next_outlink) != nullptr);
-    u->delta = o * (1.0 - o) * error_sum;
+    u->delta = hidden_delta(o, error_sum);
 }
 
 } // namespace velmor

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The forward pass: load a pattern row, then compute every hidden and output
 // activation as the logistic function of its net input.
-#include <cmath>
-
 #include "learning/learning.hpp"
 #include "scenario/scenario.hpp"
 
@@ -31,9 +29,9 @@ void out_f(unit* pu_ptr, unit_table pu)
     double sum = 0.0;
     const link* l = pu_ptr->inlinks;
     do
-        sum = pu[l->from_unit]->output * l->weight + sum;
+        sum = net_term(pu[l->from_unit]->output, l->weight) + sum;
     while ((l = l->next_inlink) != nullptr);
-    pu_ptr->output = 1.0 / (std::exp(-sum) + 1.0);
+    pu_ptr->output = logistic(sum);
 }
 
 } // namespace velmor

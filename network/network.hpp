@@ -32,7 +32,8 @@ inline constexpr std::int16_t bias_uid = 16;
 inline constexpr std::int16_t unit_count = 17;
 inline constexpr int link_count = 49;
 
-// The unit table: one record per unit id, filled once at start-up.
+// The unit table: one record per unit id, filled once at start-up. Every
+// function that works on the network takes it as `pu`.
 using unit_table = unit* const*;
 
 // Sets pu_ptr->output from its in-links.
@@ -45,9 +46,9 @@ using delta_operation = void (*)(unit_table pu, std::int16_t uid,
 struct unit {
     std::int16_t uid;             // the unit's id, 0..16, its index in pu
     const char* label;            // "input", "hidden", "output" or "bias"
-    double output;                // activation, 0..1
+    double output;                // the unit's output, 0..1
     out_operation unit_out_f;     // out_f on hidden and output units
-    double delta;                 // error term, set by unit_delta_f
+    double delta;                 // the unit's delta, set by unit_delta_f
     delta_operation unit_delta_f; // delta_f_hid or delta_f_out
     link* inlinks;                // head of the in-list, or null
     link* outlinks;               // head of the out-list, or null
@@ -55,15 +56,18 @@ struct unit {
 
 struct link {
     const char* label;      // a tag; every link here has none
-    double weight;          // connection weight
-    double data;            // the weight's last change, for momentum
+    double weight;          // the link's weight
+    double data;            // the link's last change of weight, 0 at start:
+                            // its momentum part carries into the next
     std::int16_t from_unit; // source unit id
     std::int16_t to_unit;   // destination unit id
     link* next_inlink;      // next link into to_unit, or null
     link* next_outlink;     // next link out of from_unit, or null
 };
 
-// The process's unit table, filled by create_processing_units.
+// The process's unit table, filled by create_processing_units: pu[uid] is
+// the record of unit uid (input units 0..5, hidden h1..h3 = 6..8, output
+// units 9..15, the bias 16).
 extern unit* pu[unit_count];
 
 // Where the constructors get the zero-filled storage of each record: null

@@ -22,9 +22,15 @@ inline constexpr int recognition_row = 3;
 inline constexpr int feature_count = 6;
 inline constexpr int behaviour_count = 7;
 
+// The features, 1 for yes and 0 for no: the inputs of each pattern, and in
+// the last row the answers of the latest Recognize.
 extern double input_pat[pattern_rows][feature_count];
+// The targets: the output each pattern should give for each behaviour.
 extern const double target_pat[training_patterns][behaviour_count];
+// The questions that Recognize asks, one per input unit: "Big Ears?" ...
 extern const char* const p[feature_count];
+// The behaviours, one per output unit: "Screams" ... "Flirts with
+// Woodcutter".
 extern const char* const behaviour[behaviour_count];
 
 // How the dialogue names each training pattern, by pattern number: in the
@@ -40,9 +46,14 @@ inline const char* const pattern_character[training_patterns] = {
 inline constexpr double start_threshold = 0.8;
 inline constexpr double threshold_step = 0.01;
 
-extern std::int16_t iterations; // training iterations per Learn command
-extern double testval;          // threshold, start_threshold per command
-extern std::int16_t decided;    // 1 once a behaviour has been written
+extern std::int16_t iterations; // the iteration count, 250 at start
+// The threshold that an output must be above for Recognize to print its
+// behaviour: start_threshold at the start of every command, lowered by
+// threshold_step (one "?") while no output is above it.
+extern double testval;
+// Whether the Recognize under way has printed a behaviour yet (1) or not (0):
+// the threshold stops falling once it has.
+extern std::int16_t decided;
 
 // The learning rate, 0.2, and the momentum, 0.9: fixed, but in the lab's
 // build (VELMOR_LAB), whose runs set them before they train.

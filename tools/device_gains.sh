@@ -3,8 +3,8 @@
 # What each of the cost devices buys: builds velmor from the last commit as
 # the release preset does, and again without each device in turn, runs the
 # sessions of the cost check (tests/cost/budgets.txt) on every build, and
-# prints each session's instructions outside libm, and for each build
-# without a device how many more that is. The devices: the unrolled loops
+# prints each session's own instructions as the check counts them, and for
+# each build without a device how many more that is. The devices: the unrolled loops
 # over the units (learning/) and -fno-tree-slp-vectorize
 # (cmake/lean_code.cmake). Takes a few minutes.
 # Usage: tools/device_gains.sh [WORK_DIR]   (default build/device_gains)
@@ -17,8 +17,8 @@ rm -rf "$work"
 mkdir -p "$work"
 
 # Builds velmor in WORK/NAME from the last commit, with EDIT run in the
-# source tree first, and writes each session's instructions outside libm
-# into WORK/NAME.figures.
+# source tree first, and writes each session's own instructions into
+# WORK/NAME.figures.
 # Usage: measure NAME EDIT
 measure() {
     name=$1

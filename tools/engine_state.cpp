@@ -12,6 +12,10 @@
 //   engine_state --errors N    writes the error of each of the first N
 //                              training iterations of a fresh network, one
 //                              line each, as errors() gives them;
+//   engine_state --iteration N writes, as JSON, iteration N of a fresh
+//                              network (1 the first) as iteration() gives
+//                              it, each figure that a unit or link does
+//                              not have as null;
 //   engine_state --lab RATE MOMENTUM START N
 //                              writes, as JSON, what the page's lab gives
 //                              for a run of N iterations with those
@@ -23,6 +27,7 @@
 // iterations of all the Learn commands of a dialogue are those of one run of
 // as many iterations.
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +38,7 @@
 #include "learning/learning.hpp"
 #include "network/network.hpp"
 #include "scenario/scenario.hpp"
+#include "web/iteration_record.hpp"
 
 namespace
 {
@@ -174,6 +180,67 @@ void write_errors(long count)
     }
 }
 
+// A JSON member `"name":` and the figure in hex, or null for a NaN.
+void write_figure(const char* name, double value)
+{
+    if (std::isnan(value))
+        std::printf(",\"%s\":null", name);
+    else
+        std::printf(",\"%s\":\"%016llx\"", name, bits(value));
+}
+
+void write_iteration(long number)
+{
+    velmor::create_processing_units(pu);
+    velmor::create_in_out_links(pu);
+    velmor::iteration_record record;
+    for (long i = 0; i < number; ++i) {
+        const std::int16_t presented = velmor::pattern;
+        velmor::record_start(record, pu);
+        velmor::bp_learn(pu, 0);
+        velmor::record_end(record, pu, presented);
+    }
+    static velmor::iteration_working working;
+    velmor::work_out(record, pu, working);
+    std::printf(
+        "{\"number\":%llu,\"pattern\":%d,\"error\":\"%016llx\",\"units\":[",
+        static_cast<unsigned long long>(record.number), record.pattern,
+        bits(record.error));
+    for (std::int16_t id = 0; id < velmor::unit_count; ++id) {
+        std::printf("%s{\"id\":%d", id == 0 ? "" : ",", id);
+        write_figure("net", working.net[id]);
+        write_figure("output", record.output[id]);
+        write_figure("delta", pu[id]->delta);
+        write_figure("difference", working.difference[id]);
+        write_figure("complement", working.complement[id]);
+        write_figure("square", working.square[id]);
+        write_figure("squareSum", working.square_sum[id]);
+        std::fputs(",\"outLinks\":[", stdout);
+        for (int at = 0; working.out_link[id][at] >= 0; ++at)
+            std::printf("%s%d", at == 0 ? "" : ",", working.out_link[id][at]);
+        std::fputs("]}", stdout);
+    }
+    std::fputs("],\"links\":[", stdout);
+    int k = 0;
+    for (std::int16_t id = velmor::first_hidden; id < velmor::bias_uid; ++id)
+        for (const velmor::link* l = pu[id]->inlinks; l != nullptr;
+             l = l->next_inlink, ++k) {
+            std::printf("%s{\"from\":%d,\"to\":%d", k == 0 ? "" : ",",
+                        l->from_unit, l->to_unit);
+            write_figure("weightBefore", record.weight_before[k]);
+            write_figure("netTerm", working.net_terms.term[k]);
+            write_figure("netSum", working.net_terms.sum[k]);
+            write_figure("errorTerm", working.error_terms.term[k]);
+            write_figure("errorSum", working.error_terms.sum[k]);
+            write_figure("gradientPart", working.gradient_part[k]);
+            write_figure("momentumPart", working.momentum_part[k]);
+            write_figure("change", l->data);
+            write_figure("weightAfter", l->weight);
+            std::fputc('}', stdout);
+        }
+    std::fputs("]}\n", stdout);
+}
+
 void write_lab_error(double error)
 {
     static const char* separator = "";
@@ -205,7 +272,7 @@ int write_lab_run(char** settings)
     std::fputs("{\"errors\":[", stdout);
     const int learnt_at =
         velmor::run_lab({rate, momentum, static_cast<std::uint32_t>(start)},
-                        static_cast<int>(count), write_lab_error);
+                        static_cast<int>(count), {[] {}, write_lab_error});
     if (learnt_at == 0)
         std::fputs("],\"learntAt\":null,\"network\":", stdout);
     else
@@ -225,9 +292,14 @@ int main(int argc, char** argv)
         write_errors(std::strtol(argv[2], nullptr, 10));
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--iteration") == 0) {
+        write_iteration(std::strtol(argv[2], nullptr, 10));
+        return 0;
+    }
     if (argc != 2) {
         std::fputs("usage: engine_state STATE_FILE < replies\n"
                    "       engine_state --errors N\n"
+                   "       engine_state --iteration N\n"
                    "       engine_state --lab RATE MOMENTUM START N\n",
                    stderr);
         return 2;

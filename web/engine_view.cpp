@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The web page's view of the engine: the record of every training
-// iteration's error, and the exported functions through which the page
-// (web/engine_view.js) reads the network, the record and the scenario
-// tables. They only read: the dialogue and the training are the same with
-// the view open or closed.
+// iteration's error, the last iteration's working, and the exported
+// functions through which the page (web/engine_view.js) reads the network,
+// the records and the scenario tables. They only read: the dialogue and the
+// training are the same with the view open or closed.
 #include <cstdint>
 #include <emscripten.h>
 
@@ -12,6 +12,7 @@
 #include "learning/learning.hpp"
 #include "network/network.hpp"
 #include "scenario/scenario.hpp"
+#include "web/iteration_record.hpp"
 
 namespace velmor
 {
@@ -30,8 +31,13 @@ constexpr std::uint32_t tail_capacity = 1U << 16;
 double recorded[kept_whole + tail_capacity];
 std::uint32_t recorded_count = 0;
 std::uint32_t tail_stride = 1;
-// Training iterations run in the page so far.
-std::uint64_t iterations_run = 0;
+// The last training iteration run in the page (its number the count of
+// iterations so far), and its working, formed when the page asks.
+iteration_record last_iteration;
+iteration_working last_working;
+// Whether the units hold the forward pass of a Recognize that came after
+// the last iteration, rather than that iteration's.
+bool outputs_from_recognition = false;
 
 void halve_the_tail()
 {
@@ -83,6 +89,11 @@ const link* link_at(int k)
 
 } // namespace
 
+void training_iteration_starting()
+{
+    record_start(last_iteration, pu);
+}
+
 // bp_adjust_weights leaves every unit's output as the iteration's forward
 // pass set it, so the error measured now is the one of that pass, before
 // the weights changed, for the pattern that the cycle has just left.
@@ -90,18 +101,21 @@ void training_iteration_done()
 {
     const auto presented = static_cast<std::int16_t>(
         pattern == 0 ? training_patterns - 1 : pattern - 1);
-    if (is_recorded(iterations_run)) {
+    const std::uint64_t iterations_before = last_iteration.number;
+    record_end(last_iteration, pu, presented);
+    outputs_from_recognition = false;
+    if (is_recorded(iterations_before)) {
         if (recorded_count == kept_whole + tail_capacity)
             halve_the_tail();
-        recorded[recorded_count++] = pattern_error(presented, pu);
+        recorded[recorded_count++] = last_iteration.error;
     }
-    ++iterations_run;
 }
 
 // print_behaviour's last scan wrote each behaviour whose output is above
 // the threshold where it stopped, and the scans before it wrote none.
 void recognition_done()
 {
+    outputs_from_recognition = true;
     ++recognitions;
     recognized_threshold = testval;
     recognized_decided = decided;
@@ -309,6 +323,109 @@ EMSCRIPTEN_KEEPALIVE int velmor_view_printed_count()
 EMSCRIPTEN_KEEPALIVE int velmor_view_printed(int k)
 {
     return velmor::printed[k];
+}
+
+// Whether the units' outputs are those of a Recognize after the last
+// iteration.
+EMSCRIPTEN_KEEPALIVE int velmor_view_outputs_from_recognition()
+{
+    return velmor::outputs_from_recognition ? 1 : 0;
+}
+
+// The last iteration: its number (0 before the first), pattern and error;
+// velmor_view_work_iteration forms its working, which the functions after it
+// read, by unit id or link k. Its deltas, changes and new weights are those
+// that the network holds (velmor_view_unit_delta, velmor_view_link_change,
+// velmor_view_link_weight) until the next iteration.
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_number()
+{
+    return static_cast<double>(velmor::last_iteration.number);
+}
+
+EMSCRIPTEN_KEEPALIVE int velmor_view_iteration_pattern()
+{
+    return velmor::last_iteration.pattern;
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_error()
+{
+    return velmor::last_iteration.error;
+}
+
+EMSCRIPTEN_KEEPALIVE void velmor_view_work_iteration()
+{
+    velmor::work_out(velmor::last_iteration, velmor::pu, velmor::last_working);
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_output(int id)
+{
+    return velmor::last_iteration.output[id];
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_net(int id)
+{
+    return velmor::last_working.net[id];
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_difference(int id)
+{
+    return velmor::last_working.difference[id];
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_complement(int id)
+{
+    return velmor::last_working.complement[id];
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_square(int id)
+{
+    return velmor::last_working.square[id];
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_square_sum(int id)
+{
+    return velmor::last_working.square_sum[id];
+}
+
+// Link k of unit `id`'s out-list at place `at`; -1 past its last.
+EMSCRIPTEN_KEEPALIVE int velmor_view_out_link(int id, int at)
+{
+    return velmor::last_working.out_link[id][at];
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_weight_before(int k)
+{
+    return velmor::last_iteration.weight_before[k];
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_net_term(int k)
+{
+    return velmor::last_working.net_terms.term[k];
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_net_sum(int k)
+{
+    return velmor::last_working.net_terms.sum[k];
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_error_term(int k)
+{
+    return velmor::last_working.error_terms.term[k];
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_error_sum(int k)
+{
+    return velmor::last_working.error_terms.sum[k];
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_gradient_part(int k)
+{
+    return velmor::last_working.gradient_part[k];
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_view_iteration_momentum_part(int k)
+{
+    return velmor::last_working.momentum_part[k];
 }
 
 } // extern "C"

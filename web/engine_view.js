@@ -68,14 +68,14 @@ export function installEngineView(session, Module) {
 
     // The error of each training iteration of the page, oldest first, in
     // the forward pass of the pattern it presented (iteration t presents
-    // pattern t % 3), before its weights changed; from entry `from` on,
+    // pattern (t - 1) % 3), before its weights changed; from entry `from` on,
     // for a caller that has the entries before it.
     session.errors = (from = 0) => {
         const first = Module._velmor_view_errors() / Float64Array.BYTES_PER_ELEMENT;
         return Module.HEAPF64.slice(first + from, first + Module._velmor_view_error_count());
     };
 
-    // The iteration of each entry of errors(), 0 for the page's first: all
+    // The iteration of each entry of errors(), 1 for the page's first: all
     // of the first ones, then every stride-th, the stride doubling each
     // time the record's tail fills (which moves the tail's entries).
     session.errorIterations = (from = 0) => {
@@ -85,7 +85,7 @@ export function installEngineView(session, Module) {
         const iterations = new Float64Array(Math.max(count - from, 0));
         for (let k = 0; k < iterations.length; ++k) {
             const i = from + k;
-            iterations[k] = i < whole ? i : whole + (i - whole) * stride;
+            iterations[k] = 1 + (i < whole ? i : whole + (i - whole) * stride);
         }
         return iterations;
     };
@@ -103,6 +103,75 @@ export function installEngineView(session, Module) {
         targets: range(trainingPatterns,
             (row) => range(behaviourCount, (c) => Module._velmor_view_target(row, c))),
     });
+
+    // The last training iteration run in the page, null before the first:
+    // its number (1 the page's first), its pattern (0 Wolf, 1 Grandma,
+    // 2 Woodcutter) and its error, measured in its forward pass; the units
+    // by id and the links in the order of network().links, as it formed
+    // them. A unit's `net` is the sum its forward pass formed (null
+    // for the inputs and the bias), `output` the pass's output and `delta`
+    // the delta the iteration set; an output unit also has `difference`
+    // (t - o), `square` ((t - o)^2) and `squareSum` (the error's sum up to
+    // it, from the first output unit), and every unit with a delta `complement` (1 - o);
+    // `outLinks` is the unit's out-list, by link index. A link has
+    // `weightBefore`, its term of the net input `netTerm` (output(from) x
+    // weightBefore) and the sum once it is added `netSum`; from a hidden
+    // unit, `errorTerm` (delta(to) x weightBefore) and `errorSum`, the
+    // source's error_sum once it is added along its out-list; then
+    // `gradientPart` (delta(to) x learning rate x output(from)),
+    // `momentumPart` (the change before x momentum), `change`, their sum,
+    // and `weightAfter`. Every figure a unit or link does not have is null.
+    session.iteration = () => {
+        const last = session.lastIteration();
+        if (last === null)
+            return null;
+        Module._velmor_view_work_iteration();
+        const figure = (value) => (Number.isNaN(value) ? null : value);
+        return {
+            ...last,
+            error: Module._velmor_view_iteration_error(),
+            units: range(unitCount, (id) => {
+                const outLinks = [];
+                for (let k; (k = Module._velmor_view_out_link(id, outLinks.length)) >= 0;)
+                    outLinks.push(k);
+                return {
+                    id,
+                    net: figure(Module._velmor_view_iteration_net(id)),
+                    output: Module._velmor_view_iteration_output(id),
+                    delta: Module._velmor_view_unit_delta(id),
+                    difference: figure(Module._velmor_view_iteration_difference(id)),
+                    complement: figure(Module._velmor_view_iteration_complement(id)),
+                    square: figure(Module._velmor_view_iteration_square(id)),
+                    squareSum: figure(Module._velmor_view_iteration_square_sum(id)),
+                    outLinks,
+                };
+            }),
+            links: range(linkCount, (k) => ({
+                from: Module._velmor_view_link_from(k),
+                to: Module._velmor_view_link_to(k),
+                weightBefore: Module._velmor_view_iteration_weight_before(k),
+                netTerm: Module._velmor_view_iteration_net_term(k),
+                netSum: Module._velmor_view_iteration_net_sum(k),
+                errorTerm: figure(Module._velmor_view_iteration_error_term(k)),
+                errorSum: figure(Module._velmor_view_iteration_error_sum(k)),
+                gradientPart: Module._velmor_view_iteration_gradient_part(k),
+                momentumPart: Module._velmor_view_iteration_momentum_part(k),
+                change: Module._velmor_view_link_change(k),
+                weightAfter: Module._velmor_view_link_weight(k),
+            })),
+        };
+    };
+
+    // The number and pattern of the last iteration alone, null before the
+    // first: cheap enough for every frame of a Learn.
+    session.lastIteration = () => {
+        const number = Module._velmor_view_iteration_number();
+        return number === 0 ? null : { number, pattern: Module._velmor_view_iteration_pattern() };
+    };
+
+    // Whether the units' outputs are those of a Recognize that came after
+    // the last training iteration (their deltas stay that iteration's).
+    session.outputsFromRecognition = () => Module._velmor_view_outputs_from_recognition() === 1;
 
     // The pattern that the next iteration presents, the iteration count of
     // a Learn with an empty reply, and the error above which the Learn

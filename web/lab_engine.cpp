@@ -39,15 +39,17 @@ EMSCRIPTEN_KEEPALIVE int velmor_lab_most_iterations()
     return std::numeric_limits<decltype(velmor::iterations)>::max();
 }
 
-// Trains a fresh network with the settings given, recording each
-// iteration's error in the view's record as velmor's page does; returns
+// Trains a fresh network with the settings given, telling the view of each
+// iteration as velmor's Learn does, so that its record holds each error as
+// the page's does; returns
 // the run's learnt count, 0 when no count up to `iterations` learns all
 // three (run_lab).
 EMSCRIPTEN_KEEPALIVE int velmor_lab_run(double rate, double momentum,
                                         unsigned start, int iterations)
 {
     return velmor::run_lab({rate, momentum, start}, iterations,
-                           [](double) { velmor::training_iteration_done(); });
+                           {velmor::training_iteration_starting,
+                            [](double) { velmor::training_iteration_done(); }});
 }
 
 } // extern "C"

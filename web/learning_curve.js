@@ -65,7 +65,7 @@ export class LearningCurve {
         this.cycles = [];            // the iteration that starts each cycle kept
         this.errors = [[], [], []];  // per pattern, log10 of the error in that cycle
         this.taken = 0;              // how many entries of the record were taken
-        this.lastIteration = -1;     // the iteration of the last one
+        this.lastIteration = 0;      // the iteration of the last one, from 1
         this.stride = 1;             // cycles kept: those whose number it divides
         this.chart = new uPlot({
             width: Math.max(container.clientWidth, 200),
@@ -115,8 +115,11 @@ export class LearningCurve {
         this.chart.setData(this.data());
     }
 
+    // Iteration t, from 1, presents pattern (t - 1) % 3; its cycle starts at
+    // the Wolf's iteration.
     add(iteration, error) {
-        const start = iteration - (iteration % 3);
+        const pattern = (iteration - 1) % 3;
+        const start = iteration - pattern;
         if (this.cycles.at(-1) !== start) {
             if (this.cycles.length > 0 && !this.kept(this.cycles.at(-1)))
                 this.dropLast();
@@ -124,13 +127,13 @@ export class LearningCurve {
             for (const column of this.errors)
                 column.push(null);
         }
-        this.errors[iteration % 3][this.cycles.length - 1] = Math.log10(error);
+        this.errors[pattern][this.cycles.length - 1] = Math.log10(error);
         if (this.cycles.length > mostCycles)
             this.thin();
     }
 
     kept(start) {
-        return (start / 3) % this.stride === 0;
+        return ((start - 1) / 3) % this.stride === 0;
     }
 
     dropLast() {

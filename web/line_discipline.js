@@ -6,6 +6,10 @@
 // interrupts: the input ends at once, and every waiting read with it.
 // A read takes at most one line and at most the bytes asked for; what it
 // leaves stays for the next read, as do lines typed ahead.
+// No control character reaches the screen: the other C0 keys are ignored
+// (a tab is kept), and a C1 character (U+0080 to U+009F), which a terminal
+// would obey as ESC and a letter, goes into the line as typed but shows as
+// its mark, `M-^[` for U+009B, as `cat -v` writes it.
 
 const enter = new Set(['\r', '\n']);
 const erase = new Set(['\x7f', '\b']);
@@ -16,23 +20,52 @@ const eraseWordAlt = '\x1b\x7f'; // Alt-Backspace, for browsers that keep Ctrl-W
 const interrupt = '\x03';       // Ctrl-C
 const escape = '\x1b';
 const blank = /\s/;
+const encoder = new TextEncoder();
+
+// What the screen shows for a character of the line.
+export function shownAs(character) {
+    const code = character.charCodeAt(0);
+    return code < 0x80 || code > 0x9f ? character : `M-^${String.fromCharCode(code - 0x40)}`;
+}
+
+// Whether typing `text` puts it into the line as it is: no key of it
+// edits the line, hands it on, interrupts or is ignored.
+export function typedAsItIs(text) {
+    return !/[\x00-\x08\x0a-\x1f\x7f]/.test(text);
+}
 
 export class LineDiscipline {
     // echo(text) shows what the typing does on the screen; interrupted()
-    // hears of a Ctrl-C.
-    constructor(echo, interrupted = () => {}) {
+    // hears of a Ctrl-C; handedOn(text) of each line handed on, with its
+    // newline when Enter ended it.
+    constructor(echo, interrupted = () => {}, handedOn = () => {}) {
         this.echo = echo;
         this.interrupted = interrupted;
+        this.handedOn = handedOn;
+        this.shown = '';   // the echo of the keys being taken
         this.editing = []; // characters of the line being typed
-        this.lines = [];   // handed-on lines, oldest first; empty: end of input
+        // Handed-on lines, oldest first, as text until a read takes from them
+        // (a long paste's lines are encoded as velmor reads them, not all at
+        // once); an empty one is the end of input.
+        this.lines = [];
         this.wakeUps = []; // readers waiting for a line
         this.closed = false;  // no more keys taken
         this.stopped = false; // interrupted: every read takes nothing
     }
 
-    // Takes what the keyboard sent: one key, or text pasted at once.
-    // A key sequence (cursor or function key) changes nothing.
+    // Takes what the keyboard sent: one key, or text pasted at once, whose
+    // echo goes to the screen at once too.
     type(data) {
+        this.typeKeys(data);
+        if (this.shown !== '') {
+            const shown = this.shown;
+            this.shown = '';
+            this.echo(shown);
+        }
+    }
+
+    // A key sequence (cursor or function key) changes nothing.
+    typeKeys(data) {
         if (this.closed)
             return;
         if (data === eraseWordAlt)
@@ -44,7 +77,7 @@ export class LineDiscipline {
                 return;
             if (enter.has(character)) {
                 this.editing.push('\n');
-                this.echo('\r\n');
+                this.shown += '\r\n';
                 this.handOn();
             } else if (erase.has(character)) {
                 this.eraseBack(1);
@@ -55,11 +88,11 @@ export class LineDiscipline {
             } else if (character === eraseWord) {
                 this.eraseBack(this.lastWordLength());
             } else if (character === interrupt) {
-                this.echo('^C');
+                this.shown += '^C';
                 this.interrupt();
             } else if (character >= ' ' || character === '\t') {
                 this.editing.push(character);
-                this.echo(character);
+                this.shown += shownAs(character);
             }
         }
     }
@@ -77,12 +110,11 @@ export class LineDiscipline {
         this.interrupted();
     }
 
-    // Erases up to `count` characters at the end of the line being typed.
+    // Erases up to `count` characters at the end of the line being typed,
+    // each as wide as it shows.
     eraseBack(count) {
-        for (let n = Math.min(count, this.editing.length); n > 0; --n) {
-            this.editing.pop();
-            this.echo('\b \b');
-        }
+        for (let n = Math.min(count, this.editing.length); n > 0; --n)
+            this.shown += '\b \b'.repeat(shownAs(this.editing.pop()).length);
     }
 
     // The last word: the blanks at the end of the line and the characters
@@ -96,9 +128,14 @@ export class LineDiscipline {
         return this.editing.length - at;
     }
 
+    // Whether a read would not wait.
+    get hasLine() {
+        return this.stopped || this.lines.length > 0;
+    }
+
     // Resolves once a read would not wait.
     ready() {
-        if (this.stopped || this.lines.length > 0)
+        if (this.hasLine)
             return Promise.resolve();
         return new Promise((wakeUp) => this.wakeUps.push(wakeUp));
     }
@@ -108,6 +145,8 @@ export class LineDiscipline {
         await this.ready();
         if (this.stopped)
             return new Uint8Array(0);
+        if (typeof this.lines[0] === 'string')
+            this.lines[0] = encoder.encode(this.lines[0]);
         const line = this.lines[0];
         if (line.length <= size) {
             this.lines.shift();
@@ -118,12 +157,16 @@ export class LineDiscipline {
     }
 
     handOn() {
-        this.lines.push(new TextEncoder().encode(this.editing.join('')));
+        const text = this.editing.join('');
+        this.lines.push(text);
         this.editing = [];
+        this.handedOn(text);
         this.wakeAll();
     }
 
     wakeAll() {
+        if (this.wakeUps.length === 0)
+            return;
         for (const wakeUp of this.wakeUps.splice(0))
             wakeUp();
     }

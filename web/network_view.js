@@ -4,9 +4,12 @@
 // and the links, as the engine view's shape() and network() give them. A link's colour and dash give its sign (solid blue
 // positive, dashed orange negative), its width its size; a unit's shade its
 // output. Pointing at, focusing or tapping a unit or a link shows its exact
-// figures, kept up to date as training goes on. A click or a tap leaves the
-// keyboard where it was (out of the picture); Tab and the arrow keys walk
-// the picture.
+// figures, kept up to date as training goes on, with the pass they come
+// from. A click or a tap leaves the keyboard where it was (out of the
+// picture); Tab and the arrow keys walk the picture. After a Recognize,
+// each output unit carries a bar of its output against the threshold; in a
+// walk-through, the units and links of its stage are lit, and the picture
+// shows the iteration walked.
 const svgSpace = 'http://www.w3.org/2000/svg';
 
 // Where each unit stands, by its layer and its place in it, in the
@@ -18,15 +21,17 @@ const svgSpace = 'http://www.w3.org/2000/svg';
 // about 12 px tall at 320 px wide. Each layout also gives the units' radius,
 // how far a name stands beside or above its unit's centre, and the longest
 // line of a name (in characters) before it breaks at a space.
+// A layout also gives the length of the bars that stand under the output
+// units' names after a Recognize.
 const wide = {
-    width: 600, height: 340, radius: 11, apart: 16, above: 16, longest: Infinity,
+    width: 600, height: 340, radius: 11, apart: 16, above: 16, longest: Infinity, bar: 150,
     input: { x: 120, top: 30, step: 46 },
     hidden: { x: 260, top: 70, step: 75 },
     output: { x: 395, top: 22, step: 40 },
     bias: { x: 190, y: 305 },
 };
 const narrow = {
-    width: 300, height: 300, radius: 9, apart: 14, above: 14, longest: 11,
+    width: 300, height: 300, radius: 9, apart: 14, above: 14, longest: 11, bar: 64,
     input: { x: 84, top: 22, step: 40 },
     hidden: { x: 150, top: 60, step: 70 },
     output: { x: 214, top: 22, step: 36 },
@@ -92,13 +97,17 @@ export class NetworkView {
         });
         this.linkLayer = element('g', {});
         this.unitLayer = element('g', {});
-        this.svg.append(this.linkLayer, this.unitLayer);
+        this.barLayer = element('g', { class: 'recognize-bars', 'aria-hidden': 'true' });
+        this.svg.append(this.linkLayer, this.unitLayer, this.barLayer);
         container.append(this.svg);
         this.links = [];
         this.units = [];
         this.items = []; // units then links, in the order the arrow keys take
         this.chosen = null;
         this.drawn = new Map(); // element -> attributes last set
+        this.live = null; // the engine's state as update() last gave it
+        this.walked = null; // the iteration walked through, and its stage
+        this.recognition = null; // the outputs and threshold of the Recognize the units show
         this.svg.addEventListener('keydown', (event) => this.moveByKey(event));
         // A phone turned on its side changes the layout.
         this.narrowScreen = window.matchMedia(narrowScreen);
@@ -106,10 +115,54 @@ export class NetworkView {
         this.layOut();
     }
 
-    // Shows the network's state: network() of the engine view.
-    update(network) {
+    // Shows the network's state: network() of the engine view; `source`
+    // says which pass its outputs are from: { recognize } true when a
+    // Recognize came after the last iteration, whose name is `iteration`
+    // ("iteration 250: the Woodcutter"; null before the first).
+    update(network, source) {
+        this.live = { network, source };
         if (this.items.length === 0)
             this.build(network);
+        if (!this.walked)
+            this.draw(network);
+    }
+
+    // Shows `iteration` (iteration() of the engine view) as a stage of the
+    // walk-through leaves it: `stage.units` and `stage.links` lit, in its
+    // pass, the links `stage.changed` at their new weights and the others at
+    // the weights the iteration began with; null ends the walk.
+    walk(iteration, stage, label) {
+        this.walked = iteration && { iteration, stage, label };
+        this.svg.classList.toggle('walking', iteration !== null);
+        if (iteration === null) {
+            for (const entry of this.items)
+                entry.item.classList.remove('lit');
+            this.draw(this.live.network);
+            return;
+        }
+        this.svg.dataset.pass = stage.pass;
+        const lit = new Set([...stage.units.map((id) => this.units[id]), ...stage.links.map((k) => this.links[k])]);
+        for (const entry of this.items)
+            entry.item.classList.toggle('lit', lit.has(entry));
+        this.draw({
+            units: iteration.units,
+            links: iteration.links.map((link, k) => ({
+                ...link, weight: stage.changed.has(k) ? link.weightAfter : link.weightBefore,
+            })),
+        });
+    }
+
+    // Shows after a Recognize its outputs against its threshold on the
+    // output units: { outputs, threshold, printed } with `printed` whether
+    // velmor printed each behaviour; null takes the bars away.
+    showRecognition(recognition) {
+        if (recognition === null && this.recognition === null)
+            return;
+        this.recognition = recognition;
+        this.layOutBars(this.narrowScreen.matches ? narrow : wide);
+    }
+
+    draw(network) {
         network.links.forEach((link, at) => {
             const line = this.links[at];
             line.figures = link;
@@ -163,6 +216,35 @@ export class NetworkView {
         this.layOut();
     }
 
+    // The bars of the last Recognize under the output units' names: a track
+    // from 0 to 1, the output's level, blue when printed, and a black mark at
+    // the threshold.
+    layOutBars(layout) {
+        this.barLayer.replaceChildren();
+        this.svg.classList.toggle('recognized', this.recognition !== null);
+        if (!this.recognition)
+            return;
+        const { outputs, threshold, printed } = this.recognition;
+        const clamp = (value) => Math.min(Math.max(value, 0), 1);
+        outputs.forEach(({ id, output }, c) => {
+            const at = place(this.layers[id], layout);
+            const x = at.x + layout.apart;
+            // Under the name's second line, when it has two (its lines stand
+            // 1.2em apart, centred on the unit).
+            const y = at.y + (this.units[id].lines > 1 ? layout.radius + 6 : layout.radius - 1);
+            this.barLayer.append(
+                element('rect', { class: 'bar-track', x, y, width: layout.bar, height: 5 }),
+                element('rect', {
+                    class: printed[c] ? 'bar-level printed' : 'bar-level',
+                    x, y, width: (layout.bar * clamp(output)).toFixed(1), height: 5,
+                }),
+                element('line', {
+                    class: 'bar-threshold', x1: x + layout.bar * clamp(threshold), x2: x + layout.bar * clamp(threshold),
+                    y1: y - 2, y2: y + 7,
+                }));
+        });
+    }
+
     // Places the units, their names and the links as the screen's width
     // asks (wide or narrow).
     layOut() {
@@ -182,12 +264,14 @@ export class NetworkView {
             for (const [key, value] of Object.entries({ cx: at.x, cy: at.y, r: layout.radius }))
                 unit.disc.setAttribute(key, value);
             const label = labelOf(this.layers[unit.id].layer, this.shortNames[unit.id], at, layout);
+            unit.lines = label.childElementCount || 1;
             if (unit.label)
                 unit.label.replaceWith(label);
             else
                 unit.disc.after(label);
             unit.label = label;
         }
+        this.layOutBars(layout);
     }
 
     itemFor(item, parts) {
@@ -216,14 +300,39 @@ export class NetworkView {
         this.showFigures(entry);
     }
 
+    // The figures of a unit or link, each with the pass it comes from: an
+    // output and a delta stand together only when one iteration set both.
     showFigures(entry) {
-        const { figures } = entry;
-        const text = 'id' in entry
-            ? `${this.names[entry.id]}: output ${figures.output}, delta ${figures.delta}`
-            : `Link from ${this.names[entry.from]} to ${this.names[entry.to]}: ` +
-              `weight ${figures.weight}, last change ${figures.change}`;
+        const text = 'id' in entry ? this.unitFigures(entry) : this.linkFigures(entry);
         if (this.figures.textContent !== text)
             this.figures.textContent = text;
+    }
+
+    unitFigures({ id, figures }) {
+        const name = this.names[id];
+        if (this.walked) {
+            const net = figures.net === null ? '' : `net input ${figures.net}, `;
+            return `${name}, in ${this.walked.label}: ${net}output ${figures.output}, delta ${figures.delta}`;
+        }
+        const { recognize, iteration } = this.live.source;
+        if (recognize)
+            return `${name}, in the last Recognize: output ${figures.output}. A Recognize sets no delta: ` +
+                `the deltas of ${iteration} are in the walk-through.`;
+        return iteration === null
+            ? `${name}, before any iteration: output ${figures.output}, delta ${figures.delta}`
+            : `${name}, in ${iteration}: output ${figures.output}, delta ${figures.delta}`;
+    }
+
+    linkFigures({ from, to, figures }) {
+        const name = `Link from ${this.names[from]} to ${this.names[to]}`;
+        if (this.walked)
+            return `${name}, in ${this.walked.label}: weight before ${figures.weightBefore}, change ` +
+                `${figures.change} (gradient part ${figures.gradientPart} + momentum part ` +
+                `${figures.momentumPart}), weight after ${figures.weightAfter}`;
+        const { iteration } = this.live.source;
+        return iteration === null
+            ? `${name}: weight ${figures.weight}, no change yet`
+            : `${name}: weight ${figures.weight}, last change ${figures.change}, in ${iteration}`;
     }
 
     // Arrow keys walk the units and links; one of them at a time takes the

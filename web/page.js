@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The page: a terminal that is velmor's standard input, output and error,
 // the record of standard output and of the whole screen in window.velmor,
-// the save buttons, the keys for a touch screen, and the panel that shows
-// the engine's state whenever the page has its turn.
+// the save and link buttons, the replay of a link's replies, the keys for a
+// touch screen, and the panel that shows the engine's state whenever the
+// page has its turn.
 import { Terminal } from './xterm.mjs';
 import { FitAddon } from './addon-fit.mjs';
 import { installEngineView } from './engine_view.js';
-import { LineDiscipline } from './line_discipline.js';
+import { LineDiscipline, typedAsItIs } from './line_discipline.js';
+import { styleByScript } from './script_styles.js';
+import { linkFields, linkReplies, linkTo, replyProblem } from './page_link.js';
 
 // The panel and its chart load beside velmor, not before the terminal.
 const panelModule = import('./panel.js');
@@ -17,6 +20,8 @@ const faint = '\x1b[2m';
 const normal = '\x1b[22m';
 const hideCursor = '\x1b[?25l';
 const interruptedStatus = 130;
+
+styleByScript(document);
 
 // When the box narrows, the prompt's line wraps as the lines before it do:
 // velmor does not write it again, as a shell would.
@@ -43,6 +48,7 @@ const session = { output: '', status: null, terminal };
 window.velmor = session;
 
 const bytesOf = (text) => new TextEncoder().encode(text);
+const pieceBytes = 256;
 const newline = 0x0a;
 
 // Byte arrays as one.
@@ -92,12 +98,11 @@ const screen = {
     echo(text) {
         this.colour(false);
         this.write(bytesOf(text));
-        for (const piece of text.split(/(\x08 \x08|\r\n)/)) {
-            if (piece === '\b \b')
-                this.transcript = this.transcript.replace(/[^]$/u, '');
-            else
-                this.transcript += piece === '\r\n' ? '\n' : piece;
-        }
+        const [typed, ...afterErasing] = text.replaceAll('\r\n', '\n').split('\b \b');
+        let shown = this.transcript + typed;
+        for (const piece of afterErasing)
+            shown = shown.replace(/[^]$/u, '') + piece;
+        this.transcript = shown;
     },
     // A line of the page's own, below what velmor wrote.
     note(text) {
@@ -127,8 +132,13 @@ const screen = {
         this.pending.push(bytes);
         this.lastByte = bytes[bytes.length - 1];
     },
+    // In pieces, since the terminal parses a piece whole before it lets the
+    // page paint: a long paste's echo, or what velmor wrote in a turn, takes
+    // it several tasks.
     flush() {
-        terminal.write(joined(this.pending.splice(0)));
+        const bytes = joined(this.pending.splice(0));
+        for (let at = 0; at < bytes.length; at += pieceBytes)
+            terminal.write(bytes.subarray(at, at + pieceBytes));
         this.decodeShown();
     },
     decodeShown() {
@@ -139,24 +149,78 @@ const screen = {
 
 // velmor's seam to the terminal (console/platform/web.cpp): its reads and
 // its standard output. `interrupted` tells it that Ctrl-C was typed; the
-// reads then take nothing.
+// reads then take nothing. A read gives the bytes read and whether it
+// waited for them: one that did not, with lines typed ahead, leaves the
+// page no turn, so the seam gives it one when its time has come.
 const velmorTerminal = {
     interrupted: false,
     read: (size) => {
-        running.stop();
-        return input.read(size).then((line) => {
-            running.start();
-            return line;
-        });
+        replay.typeNext();
+        const waits = !input.hasLine;
+        if (waits)
+            running.stop();
+        return input.read(size).then((line) => new Promise((resume) => {
+            if (!waits)
+                return resume({ line, waited: false });
+            const turn = () => {
+                running.start();
+                resume({ line, waited: true });
+            };
+            // After a paste (lines still queued), velmor's turn starts a
+            // task of its own, not the end of the one that took the paste.
+            if (input.hasLine)
+                setTimeout(turn);
+            else
+                turn();
+        }));
     },
     ready: () => input.ready(),
     write: showOutput,
 };
 
+// The replies handed on so far, each as it stood at its Enter (or its
+// Ctrl-D), for Copy link.
+const replies = [''];
 const input = new LineDiscipline((text) => screen.echo(text), () => {
     velmorTerminal.interrupted = true;
+}, (text) => {
+    replies[replies.length - 1] += text;
+    if (text.endsWith('\n')) {
+        replies[replies.length - 1] = replies[replies.length - 1].slice(0, -1);
+        replies.push('');
+    }
 });
-terminal.onData((data) => input.type(data));
+
+// A long paste is typed a piece a task, as a terminal is written a pasted
+// text a piece at a time, so that the page paints and takes keys between
+// the pieces. What comes meanwhile is typed after it, but for Ctrl-C,
+// which interrupts at once (and so ends the input, the rest of the paste
+// with it). A piece ends where a character does, and the next does not
+// start with ESC, which would make it a key sequence; a paste that starts
+// with ESC is one, whole.
+const pastePiece = 2048;
+const typedAhead = [];
+function typeAPiece() {
+    const data = typedAhead[0];
+    let end = data.startsWith('\x1b') ? data.length : Math.min(data.length, pastePiece);
+    while (end < data.length && (/[\ud800-\udbff]/.test(data[end - 1]) || data[end] === '\x1b'))
+        ++end;
+    if (end === data.length)
+        typedAhead.shift();
+    else
+        typedAhead[0] = data.slice(end);
+    input.type(data.slice(0, end));
+    if (typedAhead.length > 0)
+        setTimeout(typeAPiece);
+}
+function typeKeys(data) {
+    if (data === '\x03')
+        return input.type(data);
+    typedAhead.push(data);
+    if (typedAhead.length === 1)
+        typeAPiece();
+}
+terminal.onData(typeKeys);
 
 // Ctrl-C with text selected copies it and clears the selection, as a
 // terminal in a window does on Linux and Windows; only without a selection
@@ -167,8 +231,21 @@ terminal.onData((data) => input.type(data));
 // copies, Ctrl-C always interrupts, as in its terminal. The key is the one
 // where C stands on a US keyboard, whatever letter the layout gives it, as
 // the terminal reads it for ^C.
+//
+// Tab is the terminal's, as in a code editor: it types a tab into the
+// reply. Escape and then Tab (or Shift-Tab) leaves the terminal for the rest
+// of the page, by the browser's own order; Tab or a click comes back.
 const macintosh = /^Mac|^iP/.test(navigator.platform);
+let escaped = false; // Escape was the last key pressed
 terminal.attachCustomKeyEventHandler((event) => {
+    if (event.type === 'keydown' && !['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) {
+        const leaving = escaped && event.key === 'Tab';
+        escaped = event.key === 'Escape' && !event.ctrlKey && !event.altKey && !event.metaKey;
+        if (leaving || escaped)
+            return false;
+    } else if (event.key === 'Tab' || event.key === 'Escape') {
+        return false;
+    }
     const copyKey = event.ctrlKey && !event.altKey && !event.metaKey &&
         (event.code === 'KeyC' || event.keyCode === 67);
     if (macintosh || !copyKey || !terminal.hasSelection())
@@ -258,12 +335,35 @@ document.getElementById('save-transcript').addEventListener('click', () => {
     save('velmor-transcript.txt', [screen.transcript]);
 });
 
+// Copy link puts the page's address with the replies handed on so far in
+// the clipboard (page_link.js); where the browser refuses, the status shows
+// the link to copy by hand.
+document.getElementById('copy-link').addEventListener('click', async () => {
+    const handedOn = replies.slice(0, -1);
+    if (replies[replies.length - 1] !== '')
+        handedOn.push(replies[replies.length - 1]);
+    const tooLong = handedOn.findIndex((reply) => replyProblem(reply) !== null);
+    terminal.focus();
+    if (tooLong >= 0) {
+        status.textContent = `No link: reply ${tooLong + 1} is longer than a reply line, which a link cannot replay.`;
+        return;
+    }
+    const link = linkTo(location.href, handedOn);
+    const count = handedOn.length === 1 ? '1 reply' : `${handedOn.length} replies`;
+    try {
+        await navigator.clipboard.writeText(link);
+        status.textContent = `The link to a session of these ${count} is in the clipboard.`;
+    } catch {
+        status.textContent = `The browser does not let the page copy; the link to a session of these ${count}: ${link}`;
+    }
+});
+
 // The touch keys type into the terminal as its keyboard would; they leave
 // the focus where it is, so that no on-screen keyboard opens.
 const namedKeys = { Backspace: '\x7f', Enter: '\r' };
 for (const key of document.querySelectorAll('#touch-keys button')) {
     key.addEventListener('pointerdown', (event) => event.preventDefault());
-    key.addEventListener('click', () => input.type(namedKeys[key.dataset.key] ?? key.dataset.key));
+    key.addEventListener('click', () => typeKeys(namedKeys[key.dataset.key] ?? key.dataset.key));
 }
 
 // velmor's exit unwinds the WebAssembly stack by throwing an ExitStatus.
@@ -272,6 +372,34 @@ for (const key of document.querySelectorAll('#touch-keys button')) {
 window.addEventListener('unhandledrejection', (event) => {
     if (event.reason?.name === 'ExitStatus')
         event.preventDefault();
+});
+
+// A link's replies (page_link.js), typed into the fresh velmor as a person
+// types them: each when velmor reads with nothing typed ahead, so that it
+// shows after its prompt. A link that cannot be replayed leaves a plain
+// message and the fresh session alone.
+const replay = {
+    replies: [],
+    problem: null,
+    started: linkFields(location.hash).get('r'),
+    typeNext() {
+        if (this.replies.length > 0 && !input.hasLine)
+            input.type(`${this.replies.shift()}\r`);
+    },
+};
+{
+    const link = linkReplies(linkFields(location.hash));
+    if (link?.problem)
+        replay.problem = `This link's replies are not typed: ${link.problem}.`;
+    else if (link && !link.replies.every(typedAsItIs))
+        replay.problem = 'This link\'s replies are not typed: one holds a key that edits the line.';
+    else if (link)
+        replay.replies = link.replies;
+}
+// A link opened in this page starts a fresh velmor, as from a new tab.
+window.addEventListener('hashchange', () => {
+    if (linkFields(location.hash).get('r') !== replay.started)
+        location.reload();
 });
 
 const velmor = {
@@ -283,7 +411,7 @@ const velmor = {
     stderr: (byte) => screen.show(Uint8Array.of(byte), true),
     onRuntimeInitialized: () => {
         installEngineView(session, velmor);
-        status.textContent = 'velmor is running: type your replies in the terminal.';
+        status.textContent = `velmor is running: type your replies in the terminal.${replay.problem ? ` ${replay.problem}` : ''}`;
     },
     onExit: (code) => {
         session.status = code;

@@ -5,7 +5,8 @@
 import { LearningCurve } from './learning_curve.js';
 import { NetworkView } from './network_view.js';
 import { RecognizeBars } from './recognize_bars.js';
-import { TrainingSet } from './training_set.js';
+import { iterationInWords, TrainingSet } from './training_set.js';
+import { Walkthrough } from './walkthrough.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -25,20 +26,27 @@ export class Panel {
         this.curve = new LearningCurve(byId('curve'), scenario, session.training());
         this.recognize = new RecognizeBars(byId('recognize'), scenario);
         this.trainingSet = new TrainingSet(byId('training-set'), scenario);
+        this.patternNames = scenario.patternNames;
+        this.walkthrough = new Walkthrough(byId('walkthrough'), this.network, shape, scenario);
         this.recognizeShown = 0; // the Recognize commands shown, of recognition().count
         this.curveDrawnAt = -Infinity;
-        this.anyRun = false; // whether a training iteration has run
         this.refresh();
     }
 
     // Shows the engine's state as it is now: at each paint turn of a Learn.
     refresh() {
         const { session } = this;
-        this.network.update(session.network());
+        const last = session.lastIteration();
+        const recognized = session.outputsFromRecognition();
+        this.network.update(session.network(), {
+            recognize: recognized,
+            iteration: last && iterationInWords(this.patternNames, last),
+        });
+        if (!recognized)
+            this.network.showRecognition(null);
         if (performance.now() - this.curveDrawnAt >= curveEveryMs)
             this.drawCurve();
-        this.anyRun ||= session.errors().length > 0;
-        this.trainingSet.update(session.training(), this.anyRun);
+        this.trainingSet.update(last, recognized);
     }
 
     // velmor goes on after a reply: the curve waits its time before it is
@@ -57,11 +65,17 @@ export class Panel {
     waiting() {
         this.drawCurve();
         this.refresh();
+        this.walkthrough.offerIteration(this.session.iteration());
         const recognition = this.session.recognition();
         if (recognition.count === this.recognizeShown)
             return;
         this.recognizeShown = recognition.count;
         const { units } = this.session.network();
         this.recognize.show(this.outputIds.map((id) => units[id].output), recognition);
+        this.network.showRecognition({
+            outputs: this.outputIds.map((id) => units[id]),
+            threshold: recognition.threshold,
+            printed: this.outputIds.map((_, c) => recognition.printed.includes(c)),
+        });
     }
 }

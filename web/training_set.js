@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The training set: for the Wolf, Grandma and the Woodcutter, a column of
 // their six features (the inputs, yes or no) and seven target behaviours
-// (0.9 to bring out, 0.1 not to), with the pattern presented last marked.
+// (0.9 to bring out, 0.1 not to), with the pattern that the last training
+// iteration presented marked and named with that iteration.
+
+// Pattern k, and an iteration ({ number, pattern }) with its pattern, as a
+// sentence names them, of the patterns' `names` (scenario().patternNames).
+export const patternInWords = (names, k) => `the ${names[k]} pattern`;
+export const iterationInWords = (names, { number, pattern }) =>
+    `iteration ${number} (${patternInWords(names, pattern)})`;
 
 export class TrainingSet {
     constructor(container, { features, behaviours, patternNames, inputs, targets }) {
@@ -37,22 +44,23 @@ export class TrainingSet {
         group('Behaviours (targets)', behaviours, targets, String);
         this.note = document.createElement('p');
         container.append(table, this.note);
-        this.marked = undefined;
+        this.shownNote = null;
     }
 
-    // Marks the pattern presented last, from training() of the engine view,
-    // once an iteration has run.
-    update({ nextPattern }, anyRun) {
-        const count = this.patternNames.length;
-        const last = anyRun ? (nextPattern + count - 1) % count : null;
-        if (last === this.marked)
+    // Marks the pattern that the last training iteration presented, from
+    // lastIteration() of the engine view (null before the first); says
+    // when a Recognize has presented its own answers since.
+    update(last, recognized) {
+        const note = last === null
+            ? 'No training iteration has run yet.'
+            : `Presented last in training: ${patternInWords(this.patternNames, last.pattern)}, in iteration ${last.number} (marked)` +
+              (recognized ? '; the last Recognize, after it, presented your answers.' : '.');
+        if (note === this.shownNote)
             return;
         for (const [k, column] of this.columns.entries())
-            column.forEach((td) => td.classList.toggle('last', k === last));
-        this.note.textContent = last === null
-            ? 'No training iteration has run yet.'
-            : `Presented last: ${this.patternNames[last]} (marked).`;
-        this.marked = last;
+            column.forEach((td) => td.classList.toggle('last', k === last?.pattern));
+        this.note.textContent = note;
+        this.shownNote = note;
     }
 }
 

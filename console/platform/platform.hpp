@@ -36,7 +36,8 @@ bool write_output(const char* bytes, std::size_t size);
 bool is_terminal(int fd);
 
 // Readies the standard streams for the dialogue: a reader that has gone
-// makes a write fail instead of ending the process.
+// makes a write fail instead of ending the process. On Windows an interrupt
+// also ends the process with a failure status (windows.cpp).
 void prepare_streams();
 
 // What each platform's source provides for the rule above.
@@ -56,15 +57,20 @@ enum class direction { input, output };
 // ended or failed); it may also return early, after a signal.
 void wait_until_ready(int fd, direction way);
 
-// Told after each training iteration of a Learn, once its weights have
-// changed, and at the end of each Recognize, before the next command resets
-// the threshold. The web page records every iteration's error and where
-// each Recognize stopped, for its view of the engine (web/engine_view.cpp);
-// elsewhere nothing watches, and the calls are no code at all.
+// Told before and after each training iteration of a Learn (after it once
+// its weights have changed), and at the end of each Recognize, before the
+// next command resets the threshold. The web page records every
+// iteration's error, the last iteration's working and where each Recognize
+// stopped, for its view of the engine (web/engine_view.cpp); elsewhere
+// nothing watches, and the calls are no code at all.
 #ifdef __EMSCRIPTEN__
+void training_iteration_starting();
 void training_iteration_done();
 void recognition_done();
 #else
+inline void training_iteration_starting()
+{
+}
 inline void training_iteration_done()
 {
 }

@@ -13,12 +13,16 @@
 
 // The page's side, Module.velmorTerminal (web/page.js). One read of at most
 // `size` bytes of what the terminal holds: at most one line, none at the end
-// of input.
-EM_ASYNC_JS(long, velmor_terminal_read, (char* bytes, std::size_t size), {
-    const line = await Module.velmorTerminal.read(size);
-    HEAPU8.set(line, bytes);
-    return line.length;
-});
+// of input. A read that waited for its line handed the page control until
+// then: it sets `*page_had_control_ms` to the page's clock.
+EM_ASYNC_JS(long, velmor_terminal_read,
+            (char* bytes, std::size_t size, double* page_had_control_ms), {
+                const read = await Module.velmorTerminal.read(size);
+                HEAPU8.set(read.line, bytes);
+                if (read.waited)
+                    HEAPF64[page_had_control_ms >> 3] = performance.now();
+                return read.line.length;
+            });
 
 // Returns once a read would not wait.
 EM_ASYNC_JS(void, velmor_terminal_wait, (),
@@ -55,17 +59,21 @@ void end_if_interrupted()
         std::_Exit(interrupted_status);
 }
 
-// The page paints only while velmor has handed it control. Work between two
-// reads, a long training, hands it control at most about every other frame:
-// often enough for the progress dots and the page's view to move as they
-// change, seldom enough that the turns cost the training little.
+// The page paints only while velmor has handed it control. A long
+// training hands it control at most about every other frame: often enough
+// for the progress dots and the page's view to move as they change, and for
+// a Ctrl-C to be heard, seldom enough that the turns cost the training
+// little. Lines typed ahead (a long paste), which velmor reads without a
+// wait, hand it control about every frame: the page paints what each
+// answer wrote, which costs it more than velmor's reading does.
 constexpr double turn_ms = 33.0;
+constexpr double typed_ahead_turn_ms = 16.0;
 double page_had_control_ms = 0.0;
 
-// `now` is the page's clock.
-void let_page_paint(double now)
+// `now` is the page's clock; `turn` the longest time without a turn.
+void let_page_paint(double now, double turn = turn_ms)
 {
-    if (now - page_had_control_ms < turn_ms)
+    if (now - page_had_control_ms < turn)
         return;
     emscripten_sleep(0);
     end_if_interrupted();
@@ -78,9 +86,9 @@ long read_terminal(int fd, char* bytes, std::size_t size)
         errno = EBADF;
         return -1;
     }
-    const long n = velmor_terminal_read(bytes, size);
+    const long n = velmor_terminal_read(bytes, size, &page_had_control_ms);
     end_if_interrupted();
-    page_had_control_ms = emscripten_get_now();
+    let_page_paint(emscripten_get_now(), typed_ahead_turn_ms);
     return n;
 }
 

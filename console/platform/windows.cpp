@@ -32,6 +32,20 @@ HANDLE system_handle(int fd)
     return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
 }
 
+// An interrupt (Ctrl-C or Ctrl-Break at the console; SIGINT under Wine)
+// ends velmor at once with STATUS_CONTROL_C_EXIT, the status that Windows
+// gives a console program which a Ctrl-C ends, so that no caller takes an
+// interrupted session for one that ended by Quit. Windows' own handler
+// would end the process so too, but Wine's ends it with status 0. Nothing
+// more is written, as when the signal ends velmor elsewhere.
+BOOL WINAPI end_on_interrupt(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
+}
+
 } // namespace
 
 read_call system_read = read_system;
@@ -67,6 +81,7 @@ bool is_terminal(int fd)
 void prepare_streams()
 {
     std::setvbuf(stderr, nullptr, _IONBF, 0);
+    SetConsoleCtrlHandler(end_on_interrupt, TRUE);
 }
 
 } // namespace velmor

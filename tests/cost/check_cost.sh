@@ -1,18 +1,19 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Runs each session of the budget file through the real executable and fails
-# when its own instruction count (callgrind, all but libm's) or its peak
-# resident memory (/usr/bin/time -v) goes over the budget. Prints every
-# figure it measured, and libm's share and the whole count beside the
-# instructions. velmor runs as ./velmor in the check's own folder, with no
-# environment but GLIBC_TUNABLES (which picks libm's exp): start-up walks
-# the environment and the program's name, so that a longer one would cost
-# more; this way a program gives the same counts whoever runs the check.
+# when its own instruction count (callgrind, all but libm's and the loader's
+# search of the library cache) or its peak resident memory (/usr/bin/time -v)
+# goes over the budget. Prints every figure it measured, and beside the
+# instructions the two shares left out and the whole count. velmor runs as
+# ./velmor in the check's own folder, with no environment but GLIBC_TUNABLES
+# (which picks libm's exp): start-up walks the environment and the program's
+# name, so that a longer one would cost more. What the count still depends
+# on is in HACKING.md ("Cost").
 # Usage: check_cost.sh VELMOR BUDGETS
 set -u
 velmor=$1
 budgets=$2
-by_object="$(dirname "$0")/instructions_by_object.awk"
+here=$(dirname "$0")
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT
 
@@ -31,19 +32,25 @@ bare() {
         env -i ${GLIBC_TUNABLES+"GLIBC_TUNABLES=$GLIBC_TUNABLES"} "$@")
 }
 
-# The instructions of a session outside libm: the C library picks the exp
-# that suits the processor (with fused multiply-add or without), and the
-# variants cost differently for the same result. Prints the figure, then
-# libm's share and the whole.
+# The instructions of a session outside libm and outside the loader's search
+# of the library cache. The C library picks the exp that suits the processor
+# (with fused multiply-add or without), and the variants cost differently
+# for the same result; the search runs over the names of every library
+# installed on the machine. Prints the figure, then the two shares and the
+# whole.
 own_instructions() {
     bare "$valgrind" --tool=callgrind \
         --callgrind-out-file="$work/callgrind.out" ./velmor <"$1" \
         >/dev/null 2>"$work/valgrind.log"
-    awk -f "$by_object" "$work/callgrind.out" >"$work/objects" || return
+    awk -f "$here/compressed_names.awk" -f "$here/instructions_by_object.awk" \
+        "$work/callgrind.out" >"$work/objects" || return
     whole=$(awk '{ n += $1 } END { print n }' "$work/objects")
     libm=$(awk '$2 ~ /\/libm[.-][^\/]*$/ { n += $1 } END { print n + 0 }' \
         "$work/objects")
-    echo "$((whole - libm)) libm $libm, whole $whole"
+    search=$(awk -f "$here/compressed_names.awk" \
+        -f "$here/library_cache_search.awk" "$work/callgrind.out")
+    echo "$((whole - libm - search)) libm $libm, library cache $search," \
+        "whole $whole"
 }
 
 peak_kib() {

@@ -5,21 +5,10 @@
 # whole cost of that call, counted again where the callee's code ran, so it
 # is left out. Fails when the objects' counts do not add up to the total
 # that callgrind gives.
-# Usage: awk -f instructions_by_object.awk CALLGRIND_OUT
+# Usage: awk -f compressed_names.awk -f instructions_by_object.awk CALLGRIND_OUT
 
-# ob= and cob= share one table of compressed names: "(id) name" the first
-# time, "(id)" after.
-function object_name(compressed) {
-    if (!match(compressed, /^\([0-9]+\)/))
-        return compressed
-    id = substr(compressed, 1, RLENGTH)
-    if (RLENGTH < length(compressed))
-        name[id] = substr(compressed, RLENGTH + 2)
-    return name[id]
-}
-
-/^ob=/ { object = object_name(substr($0, 4)); next }
-/^cob=/ { object_name(substr($0, 5)); next }
+/^ob=/ { object = expanded(substr($0, 4), objects); next }
+/^cob=/ { expanded(substr($0, 5), objects); next }
 /^calls=/ { after_call = 1; next }
 /^[0-9+*-]/ {
     if (after_call)

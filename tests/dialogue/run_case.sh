@@ -65,8 +65,10 @@ check_run() {
     run_input=$1
     what=$2
     shift 2
+    started=$(date +%s%N)
     "$velmor" "$@" <"$run_input" >"$work/out" 2>"$work/err"
     status=$?
+    took=$((($(date +%s%N) - started) / 1000000))
     "$velmor" "$@" <"$run_input" >"$work/merged" 2>&1
     compare "$work/expected.out" "$work/out" "$what: standard output"
     compare "$work/expected.err" "$work/err" "$what: standard error"
@@ -75,6 +77,10 @@ check_run() {
         echo "$what: exit status $status, expected $expected_status"
         failed=1
     fi
+    # How the run that wrote out and err ended tells a program that never
+    # started from one that wrote the wrong bytes.
+    [ "$failed" -eq 0 ] ||
+        echo "$what: the run into out and err ended with $status after $took ms"
 }
 
 check_run "$input" "replies as written" "$@"

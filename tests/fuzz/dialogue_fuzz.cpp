@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// libFuzzer target over the input side of the dialogue: the command cycle
-// runs on each fuzz input until Quit, the end of the input or a failed read,
-// through the real Reply line, count parsing and answer reading. The input
-// also plans how its reads go (scripted_input.hpp): short, interrupted,
-// without data yet, failing, or from a terminal. The network is built once,
+// libFuzzer target over the dialogue's streams: the command cycle runs on
+// each fuzz input until Quit, the end of the input, a failed read or a
+// failed write, through the real Reply line, count parsing, answer reading
+// and output buffer. The input also plans how its reads and its writes go
+// (scripted_streams.hpp): short, interrupted, not ready, failing, or at a
+// terminal. The network is built once,
 // as in the program; before each input the training state is put back as
 // construction left it, so that every input meets the same fresh network.
 #include <csetjmp>
@@ -17,7 +18,7 @@
 #include "console/console.hpp"
 #include "learning/learning.hpp"
 #include "network/network.hpp"
-#include "scripted_input.hpp"
+#include "scripted_streams.hpp"
 #include "training_state.hpp"
 
 namespace velmor_fuzz
@@ -29,12 +30,14 @@ using velmor::pu;
 
 velmor::training_state fresh;
 
-// The console asks its descriptor only whether it is a terminal, and waits
-// on it (poll) when a read finds no data yet; the bytes come from the
-// script. /dev/null is always ready and no terminal; the terminal is a
-// pseudo-terminal that always holds a line, which nothing ever reads.
+// The console asks its descriptors only whether they are terminals, and
+// waits on them (poll) when a read finds no data yet or a write cannot take
+// more; the bytes come from the script and go nowhere. /dev/null is always
+// ready and no terminal; the terminal is a pseudo-terminal that always holds
+// a line, which nothing ever reads, and into which nothing is ever written.
 int plain_input = -1;
-int terminal_input = -1;
+int plain_output = -1;
+int terminal = -1;
 
 int open_or_abort(const char* path, int flags)
 {
@@ -46,16 +49,17 @@ int open_or_abort(const char* path, int flags)
     return fd;
 }
 
-void open_inputs()
+void open_streams()
 {
     plain_input = open_or_abort("/dev/null", O_RDONLY);
+    plain_output = open_or_abort("/dev/null", O_WRONLY);
     const int controller = posix_openpt(O_RDWR | O_NOCTTY);
     if (controller < 0 || grantpt(controller) != 0 ||
         unlockpt(controller) != 0) {
         std::perror("pseudo-terminal");
         std::abort();
     }
-    terminal_input = open_or_abort(ptsname(controller), O_RDWR | O_NOCTTY);
+    terminal = open_or_abort(ptsname(controller), O_RDWR | O_NOCTTY);
     if (write(controller, "\n", 1) != 1)
         std::abort();
 }
@@ -66,17 +70,23 @@ void open_inputs()
 // input runs in milliseconds. Hidden unit 6's delta operation runs once in
 // every iteration, so a counting one stands in for it; when the budget is
 // spent it ends the dialogue by a jump back to the harness, past frames that
-// hold only trivially destructible values.
+// hold only trivially destructible values. A write that fails leaves the
+// same way, where velmor would end.
 constexpr int training_budget = 500;
 int iterations_left;
-std::jmp_buf budget_spent;
+std::jmp_buf dialogue_left;
 
 void counted_delta_f_hid(velmor::unit_table pu, std::int16_t uid,
                          std::int16_t pat_num)
 {
     if (iterations_left-- == 0)
-        std::longjmp(budget_spent, 1);
+        std::longjmp(dialogue_left, 1);
     velmor::delta_f_hid(pu, uid, pat_num);
+}
+
+[[noreturn]] void leave_dialogue(int /*status*/)
+{
+    std::longjmp(dialogue_left, 1);
 }
 
 } // namespace
@@ -84,10 +94,9 @@ void counted_delta_f_hid(velmor::unit_table pu, std::int16_t uid,
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const int null_device = open("/dev/null", O_WRONLY);
-    dup2(null_device, STDOUT_FILENO);
-    close(null_device);
-    velmor_fuzz::open_inputs();
+    velmor_fuzz::open_streams();
+    dup2(velmor_fuzz::plain_output, STDOUT_FILENO);
+    velmor::leave_after_output_failure = velmor_fuzz::leave_dialogue;
     velmor::print_header();
     velmor::create_processing_units(velmor::pu);
     velmor::create_in_out_links(velmor::pu);
@@ -102,9 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
     velmor::restore_training_state(fresh);
     pu[velmor::first_hidden]->unit_delta_f = counted_delta_f_hid;
     iterations_left = training_budget;
-    const bool terminal = script_input(bytes, size);
-    velmor::open_console(terminal ? terminal_input : plain_input);
-    if (setjmp(budget_spent) == 0)
+    const call_plan reads = take_plan(bytes, size);
+    const call_plan writes = take_plan(bytes, size);
+    script_input(reads, bytes, size);
+    script_output(writes);
+    dup2(writes.terminal ? terminal : plain_output, STDOUT_FILENO);
+    velmor::open_console(reads.terminal ? terminal : plain_input);
+    if (setjmp(dialogue_left) == 0)
         velmor::command_cycle(pu);
     return 0;
 }

@@ -1,10 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Runs the dialogue fuzzer for SECONDS (60 when not given), starting from the
-# seed corpus: dialogues, each with the plan of how its reads go (the format
-# is in scripted_input.hpp). Inputs that reach new code are kept in
-# build/fuzz/corpus, and a crashing input in build/fuzz/, outside the
-# repository. Further arguments go to libFuzzer, e.g. -fork=8 for eight
+# seed corpus: dialogues, each with the plans of how its reads and writes go
+# (the format is in scripted_streams.hpp). Inputs that reach new code are
+# kept in build/fuzz/corpus, and a crashing input in build/fuzz/, outside
+# the repository. Further arguments go to libFuzzer, e.g. -fork=8 for eight
 # worker processes. Build it first: cmake --workflow --preset fuzz
 # Usage: tests/fuzz/run.sh [SECONDS [LIBFUZZER_OPTION...]]
 set -eu

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "velmor_process.hpp"
 
+#include <csignal>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,6 +35,7 @@ double seconds(const timeval& time)
 
 void exec_velmor()
 {
+    std::signal(SIGPIPE, SIG_DFL);
     execl(VELMOR_EXECUTABLE, VELMOR_EXECUTABLE, static_cast<char*>(nullptr));
     _exit(127);
 }

@@ -12,7 +12,11 @@
 namespace velmor_test
 {
 
-// Replaces the calling (child) process with velmor.
+// Replaces the calling (child) process with velmor, SIGPIPE at its default
+// disposition as a shell leaves it: an ignored signal passes through exec,
+// and the test process ignores SIGPIPE for its own writes into pipes whose
+// reader has gone, so velmor's own preparing is what its reader's going
+// meets.
 [[noreturn]] void exec_velmor();
 
 struct finished_run {

@@ -88,6 +88,20 @@ TEST(terminal, line_typed_ahead_answers_the_next_prompt)
     expect_ended_quietly(velmor);
 }
 
+// Ctrl-D after "l" hands the program the reply "l" without a newline; the
+// second Ctrl-D, on the line that is now empty, is the end of input, which
+// the Reply line meets while it still reads that reply. The count prompt
+// must then end the dialogue at once, not read the terminal again.
+TEST(terminal, end_of_input_within_a_reply_ends_at_the_next_prompt)
+{
+    terminal_session velmor;
+    ASSERT_NE(velmor.through(command_prompt), "");
+    velmor.type("l" + end_of_input + end_of_input);
+    EXPECT_EQ(velmor.through(count_prompt(250)),
+              learn_heading + count_prompt(250));
+    expect_ended_quietly(velmor);
+}
+
 // Starts a long Learn command and halts the program as soon as its first dot
 // has arrived. True when what had reached the terminal by then is dots and
 // no verdict: the dots came while training went on.

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // axe-core, pinned in web/package-lock.json, finds no violation in the page
 // on a phone and at a desk, before a session and after one that has filled
-// the panel (a Learn, a Recognize, a unit chosen in the network).
+// the panel (a Learn, a Recognize, a unit chosen in the network), and with
+// the walk-through open.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -11,13 +13,15 @@ import { fileURLToPath } from 'node:url';
 import { enter, pageUnderTest } from './velmor_page.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
-const axeScript = createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js');
+// The page's policy lets in no script but its own files: axe-core runs as
+// the test's own script in the page, which the policy does not govern.
+const axeScript = readFileSync(createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8');
 
 const velmorPage = pageUnderTest();
 
 async function violations(page) {
     if (!(await page.evaluate(() => 'axe' in window)))
-        await page.addScriptTag({ path: axeScript });
+        await page.evaluate(axeScript);
     const found = await page.evaluate(async () => (await window.axe.run(document)).violations);
     return found.map(({ id, help, nodes }) => `${id}: ${help} (${nodes.map((node) => node.target).join(', ')})`);
 }
@@ -32,6 +36,13 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 
             await session.type(reply + enter);
         await session.page.focus('#network g[tabindex="0"]');
         assert.notEqual(await session.page.textContent('#figures'), 'No unit or link chosen.');
+        assert.deepEqual(await violations(session.page), []);
+        // The walk-through open in the backward pass, its links lit.
+        await session.page.evaluate(() => {
+            document.getElementById('walk-open').click();
+            while (!document.querySelector('.walk-table caption').textContent.startsWith('The delta of h1'))
+                document.getElementById('walk-next').click();
+        });
         assert.deepEqual(await violations(session.page), []);
         await session.page.close();
     });

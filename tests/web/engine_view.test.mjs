@@ -119,18 +119,18 @@ describe('after Learn and Recognize commands', { timeout: 120000 }, () => {
         const { errors, iterations } = await session.page.evaluate(viewedErrors);
         assert.equal(errors.length, iterationsRun);
         assert.deepEqual(errors, nativeErrors(iterationsRun));
-        assert.deepEqual(iterations, Array.from({ length: iterationsRun }, (_, i) => i));
+        assert.deepEqual(iterations, Array.from({ length: iterationsRun }, (_, i) => i + 1));
         // The last three are those that the Learn report printed.
         const { patternErrors } = viewed.network;
         const last = iterationsRun - 3;
         for (let t = last; t < iterationsRun; ++t)
-            assert.equal(errors[t], patternErrors[t % 3]);
+            assert.equal(errors[t], patternErrors[(iterations[t] - 1) % 3]);
         // From a given entry on, the same entries.
         const tail = await session.page.evaluate((from) => [
             Array.from(window.velmor.errors(from)), Array.from(window.velmor.errorIterations(from)),
         ], last);
         const whole = await session.page.evaluate(() => Array.from(window.velmor.errors()));
-        assert.deepEqual(tail, [whole.slice(last), [last, last + 1, last + 2]]);
+        assert.deepEqual(tail, [whole.slice(last), [last + 1, last + 2, last + 3]]);
     });
 
     test('the view only reads: the dialogue goes on as the native one', async () => {
@@ -222,7 +222,7 @@ function thinnedRecord() {
     return {
         errors: Array.from(bits, (value) => value.toString(16).padStart(16, '0')).join('\n'),
         count: iterations.length,
-        wholeInOrder: iterations.subarray(0, whole).every((iteration, i) => iteration === i),
+        wholeInOrder: iterations.subarray(0, whole).every((iteration, i) => iteration === i + 1),
         tail: Array.from(iterations.subarray(whole)),
     };
 }
@@ -240,13 +240,14 @@ test('past 2^20 iterations the record thins its tail and stays bounded', { timeo
     const native = nativeErrors(iterationsRun);
     assert.ok(wholeInOrder);
     assert.ok(count > whole && count <= whole + 2 ** 16, `${count} entries`);
-    // The tail holds every stride-th iteration from the 2^20th on, up to
-    // the last stride-th one run, for a stride of a power of two.
+    // The tail holds every stride-th iteration from the one after the
+    // 2^20th on (iterations count from 1), up to the last stride-th one
+    // run, for a stride of a power of two.
     const stride = tail[1] - tail[0];
     assert.ok(stride > 1 && Number.isInteger(Math.log2(stride)), `stride ${stride}`);
-    assert.deepEqual(tail, Array.from(tail, (_, j) => whole + j * stride));
-    assert.ok(tail.at(-1) + stride >= iterationsRun && tail.at(-1) < iterationsRun);
-    const expected = [...native.slice(0, whole), ...tail.map((iteration) => native[iteration])];
+    assert.deepEqual(tail, Array.from(tail, (_, j) => whole + 1 + j * stride));
+    assert.ok(tail.at(-1) + stride > iterationsRun && tail.at(-1) <= iterationsRun);
+    const expected = [...native.slice(0, whole), ...tail.map((iteration) => native[iteration - 1])];
     assert.equal(errors, expected.join('\n'));
     await session.page.close();
 });

@@ -8,6 +8,7 @@
 // panel passes axe and works from the keyboard.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -18,7 +19,9 @@ import { enter, pageUnderTest, runNative } from './velmor_page.mjs';
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const engineState = process.env.VELMOR_ENGINE_STATE ?? join(root, 'build/test/tools/engine_state');
 const withoutFma = { ...process.env, GLIBC_TUNABLES: 'glibc.cpu.hwcaps=-FMA,-AVX2' };
-const axeScript = createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js');
+// axe-core runs as the test's own script, which the page's policy does not
+// govern.
+const axeScript = readFileSync(createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8');
 
 // The native engine's run, every double in hex.
 function nativeRun({ rate, momentum, start, iterations }) {
@@ -137,13 +140,32 @@ describe('a lab run', { timeout: 120000 }, () => {
     });
 });
 
-// Starts `count` lab runs of the most iterations; window.labPending counts
-// those not yet done.
-function startLabRuns(count) {
+// Starts `count` lab runs of the most iterations, in a task after the
+// timing of the page's turns has begun; window.labPending counts the runs
+// not yet done, and window.longestTurn becomes the longest gap between two
+// of the page's turns until they are.
+function trainWhileTimingTurns(count) {
     window.labPending = count;
-    for (let k = 0; k < count; ++k)
-        window.velmor.lab.run({ rate: 0.2, momentum: 0.9, start: k + 1, iterations: 32767 })
-            .then(() => { --window.labPending; });
+    window.longestTurn = new Promise((done) => {
+        let gap = 0;
+        let last = performance.now();
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+            const now = performance.now();
+            gap = Math.max(gap, now - last);
+            last = now;
+            if (window.labPending > 0)
+                channel.port2.postMessage(null);
+            else
+                done(gap);
+        };
+        channel.port2.postMessage(null);
+    });
+    setTimeout(() => {
+        for (let k = 0; k < count; ++k)
+            window.velmor.lab.run({ rate: 0.2, momentum: 0.9, start: k + 1, iterations: 32767 })
+                .then(() => { --window.labPending; });
+    });
 }
 
 // At the next Enter, whether the page's next turn finds the Learn's prompt
@@ -163,23 +185,7 @@ test('the dialogue goes on byte for byte while the lab trains, and the page answ
     // Time for the lab's engine to compile, then a batch that trains for a
     // good part of a second or more.
     await session.page.evaluate(() => window.velmor.lab.own());
-    await session.page.evaluate(startLabRuns, 100);
-    // The gaps between the page's turns while the batch trains.
-    const gaps = session.page.evaluate(() => new Promise((done) => {
-        const gapsSeen = [];
-        let last = performance.now();
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => {
-            const now = performance.now();
-            gapsSeen.push(now - last);
-            last = now;
-            if (window.labPending > 0)
-                channel.port2.postMessage(null);
-            else
-                done(gapsSeen);
-        };
-        channel.port2.postMessage(null);
-    }));
+    await session.page.evaluate(trainWhileTimingTurns, 100);
     // Enter after "l" has velmor's next prompt written before the page's
     // next turn, as when the lab is idle.
     await session.page.keyboard.type('l');
@@ -191,8 +197,8 @@ test('the dialogue goes on byte for byte while the lab trains, and the page answ
         await session.type(reply + enter);
     const pendingAfterDialogue = await session.page.evaluate(() => window.labPending);
     assert.ok(pendingAfterDialogue > 0, 'the lab was still training when the dialogue had gone through');
-    const seen = await gaps;
-    assert.ok(Math.max(...seen) < 200, `the longest turn of the page took ${Math.max(...seen)} ms`);
+    const gap = await session.page.evaluate(() => window.longestTurn);
+    assert.ok(gap < 200, `the longest turn of the page took ${gap} ms`);
     await session.type('q' + enter);
     await session.ended();
     const native = runNative(['l', ...replies, 'q'].map((reply) => reply + enter).join(''));
@@ -241,13 +247,28 @@ test('from the keyboard alone, from the first setting to the table of runs', { t
     await page.close();
 });
 
-test('a link with the lab\'s runs opens the lab and runs them again', { timeout: 60000 }, async () => {
-    const session = await velmorPage.open();
+// The clipboard, as the page writes it, in window.copiedLink.
+function keepCopiedLink() {
+    navigator.clipboard.writeText = async (text) => {
+        window.copiedLink = text;
+    };
+}
+
+test('Copy link keeps the lab\'s runs beside the replies, and the link opens the lab and runs them again', { timeout: 60000 }, async () => {
+    const typed = await velmorPage.open({ moduleHook: keepCopiedLink });
+    for (const reply of ['l', '10'])
+        await typed.type(reply + enter);
+    await openLab(typed);
+    await typed.page.evaluate(() => document.querySelector('[data-preset="momentum"]').click());
+    await typed.page.waitForFunction(() => document.querySelectorAll('#lab-table tbody tr').length === 2);
+    await typed.page.evaluate(() => document.getElementById('copy-link').click());
+    await typed.page.waitForFunction(() => window.copiedLink !== undefined);
+    const { hash } = new URL(await typed.page.evaluate(() => window.copiedLink));
+    assert.equal(hash, '#r=l,10&lab=0.2,0,1,3000;0.2,0.9,1,3000');
+    await typed.page.close();
+
+    const session = await velmorPage.open({ fragment: hash });
     const { page } = session;
-    await page.evaluate(() => {
-        location.hash = '#r=l&lab=0.2,0,1,3000;0.2,0.9,1,3000';
-        setTimeout(() => location.reload());
-    });
     await page.waitForFunction(() => document.querySelectorAll('#lab-table tbody tr').length === 2);
     const shown = await page.evaluate(() => ({
         open: document.getElementById('lab-open').open,
@@ -258,17 +279,19 @@ test('a link with the lab\'s runs opens the lab and runs them again', { timeout:
         open: true,
         rows: [["0.2 (velmor's)", '0', "1 (velmor's)", '3000', String(nativeRun({ ...own, momentum: 0, iterations: 3000 }).learntAt)],
             ["0.2 (velmor's)", "0.9 (velmor's)", "1 (velmor's)", '3000', '266']],
-        hash: '#r=l&lab=0.2,0,1,3000;0.2,0.9,1,3000',
+        hash,
     });
-    // Cleared, the runs leave the link; its other fields stay.
+    // The replies were replayed beside the lab's runs.
+    assert.equal(await session.output(), runNative(`l${enter}10${enter}`).output);
+    // Cleared, the runs leave the address; the replies stay.
     await page.evaluate(() => document.getElementById('lab-clear').click());
-    assert.equal(await page.evaluate(() => location.hash), '#r=l');
+    assert.equal(await page.evaluate(() => location.hash), '#r=l,10');
     await page.close();
 });
 
 async function violations(page) {
     if (!(await page.evaluate(() => 'axe' in window)))
-        await page.addScriptTag({ path: axeScript });
+        await page.evaluate(axeScript);
     const found = await page.evaluate(async () => (await window.axe.run(document)).violations);
     return found.map(({ id, help, nodes }) => `${id}: ${help} (${nodes.map((node) => node.target).join(', ')})`);
 }
@@ -287,6 +310,8 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 
         });
         await session.page.waitForFunction(() => document.getElementById('lab-status').textContent.startsWith('The momentum'));
         assert.deepEqual(await violations(session.page), []);
+        // The lab's worker, chart and table keep to the page's policy.
+        assert.deepEqual(await session.page.evaluate(() => window.policyViolations), []);
         await session.page.close();
     });
 }

@@ -144,11 +144,13 @@ test('on a touch screen, the keys under the terminal type into it', { timeout: 6
         window.velmor.output.endsWith('=> '));
     // No key took the focus: the screen keyboard stays closed.
     assert.notEqual(await session.page.evaluate(() => document.activeElement.tagName), 'BUTTON');
-    // A tap on a unit shows its figures.
+    // A tap on a unit shows its figures: the Recognize's output, and no
+    // delta of the training.
     await session.page.tap('#network g[aria-label="Screams (output unit 9)"] circle');
-    const { output, delta } = await session.page.evaluate(() => window.velmor.network().units[9]);
+    const { output } = await session.page.evaluate(() => window.velmor.network().units[9]);
     assert.equal(await session.page.textContent('#figures'),
-        `Screams (output unit 9): output ${output}, delta ${delta}`);
+        `Screams (output unit 9), in the last Recognize: output ${output}. A Recognize sets no delta: ` +
+        'the deltas of iteration 250 (the Wolf pattern) are in the walk-through.');
     await tap('q');
     await tap('Enter');
     await session.ended();

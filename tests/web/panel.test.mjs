@@ -34,10 +34,18 @@ const recognizeShown = () => ({
 
 // The picture of the page in README.md: the panel after a Learn and a
 // Recognize, at a desk, with a unit chosen in the network.
+// The walk-through in the middle of the backward pass: the delta of h1
+// from its out-links, with a link of them chosen.
 async function takeTheScreenshot(page, path) {
     await page.setViewportSize({ width: 1280, height: 1085 });
-    await page.hover('#network g[aria-label="Flirts with Woodcutter (output unit 15)"] circle');
+    await page.evaluate(() => {
+        document.getElementById('walk-open').click();
+        while (!document.querySelector('.walk-table caption').textContent.startsWith('The delta of h1'))
+            document.getElementById('walk-next').click();
+    });
+    await page.hover('#network g[aria-label="link from h1 (hidden unit 6) to Flirts with Woodcutter (output unit 15)"] line:last-child');
     await page.screenshot({ path });
+    await page.evaluate(() => document.getElementById('walk-open').click());
     await page.setViewportSize({ width: 1280, height: 800 });
     await page.focus('#terminal textarea');
 }
@@ -119,13 +127,16 @@ describe('after a default Learn, a Recognize of each character', { timeout: 1200
 // The figures box and the engine view's figures of the unit or link chosen.
 const chosenFigures = () => document.getElementById('figures').textContent;
 
-function figuresOf(network, choice) {
+// The pass that figures come from, iteration n (from 1) of the session.
+const inIteration = (n) => `in iteration ${n} (the ${['Wolf', 'Grandma', 'Woodcutter'][(n - 1) % 3]} pattern)`;
+
+function figuresOf(network, choice, n) {
     if ('unit' in choice) {
         const { output, delta } = network.units[choice.unit];
-        return `output ${output}, delta ${delta}`;
+        return `${inIteration(n)}: output ${output}, delta ${delta}`;
     }
     const { weight, change } = network.links[choice.link];
-    return `weight ${weight}, last change ${change}`;
+    return `weight ${weight}, last change ${change}, ${inIteration(n)}`;
 }
 
 describe('the network view', { timeout: 120000 }, () => {
@@ -142,7 +153,7 @@ describe('the network view', { timeout: 120000 }, () => {
     test('pointing at a unit shows its output and delta', async () => {
         await session.page.hover('#network g[aria-label="Approaches (output unit 12)"] circle');
         assert.equal(await session.page.evaluate(chosenFigures),
-            `Approaches (output unit 12): ${figuresOf(await network(), { unit: 12 })}`);
+            `Approaches (output unit 12), ${figuresOf(await network(), { unit: 12 }, 250)}`);
     });
 
     // A click leaves the keys with the terminal, and gives them back to it
@@ -153,12 +164,12 @@ describe('the network view', { timeout: 120000 }, () => {
         assert.equal(await typingTo(), true);
         await page.click('#network g[aria-label="h1 (hidden unit 6)"] circle');
         assert.equal(await page.evaluate(chosenFigures),
-            `h1 (hidden unit 6): ${figuresOf(await network(), { unit: 6 })}`);
+            `h1 (hidden unit 6), ${figuresOf(await network(), { unit: 6 }, 250)}`);
         assert.equal(await typingTo(), true);
         await page.focus('#network g[tabindex="0"]');
         assert.equal(await typingTo(), false);
         await page.click('#network g[aria-label="bias (unit 16)"] circle');
-        assert.equal(await page.evaluate(chosenFigures), `bias (unit 16): ${figuresOf(await network(), { unit: 16 })}`);
+        assert.equal(await page.evaluate(chosenFigures), `bias (unit 16), ${figuresOf(await network(), { unit: 16 }, 250)}`);
         assert.equal(await typingTo(), true);
         const start = (await session.output()).length;
         await session.type('l' + enter);
@@ -171,7 +182,7 @@ describe('the network view', { timeout: 120000 }, () => {
         const { page } = session;
         await page.focus('#network g[tabindex="0"]');
         assert.equal(await page.evaluate(chosenFigures),
-            `Big Ears? (input unit 0): ${figuresOf(await network(), { unit: 0 })}`);
+            `Big Ears? (input unit 0), ${figuresOf(await network(), { unit: 0 }, 251)}`);
         for (let step = 0; step < 17 + 13; ++step)
             await page.keyboard.press('ArrowRight');
         // Item 30 is link 13, the bias link of the second hidden unit, last
@@ -181,7 +192,7 @@ describe('the network view', { timeout: 120000 }, () => {
         assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')),
             'link from bias (unit 16) to h2 (hidden unit 7)');
         assert.equal(await page.evaluate(chosenFigures),
-            `Link from bias (unit 16) to h2 (hidden unit 7): ${figuresOf(state, { link: 13 })}`);
+            `Link from bias (unit 16) to h2 (hidden unit 7): ${figuresOf(state, { link: 13 }, 251)}`);
     });
 
     test('the figures stay live while training runs', async () => {
@@ -211,7 +222,7 @@ describe('the network view', { timeout: 120000 }, () => {
         await session.slowDots(false);
         const seen = await page.evaluate(() => window.figuresSeen.size);
         assert.ok(seen >= 2, `the figures showed ${seen} states during the Learn`);
-        assert.ok((await page.evaluate(chosenFigures)).endsWith(figuresOf(await network(), { link: 48 })));
+        assert.ok((await page.evaluate(chosenFigures)).endsWith(figuresOf(await network(), { link: 48 }, 33018)));
     });
 });
 
@@ -246,10 +257,10 @@ describe('the learning curve and the training set', { timeout: 120000 }, () => {
         await session.type(enter);
         const { data, logs, iterations } = await curve();
         assert.equal(logs.length, 250);
-        assert.deepEqual(data[0], Array.from({ length: 84 }, (_, cycle) => 3 * cycle));
+        assert.deepEqual(data[0], Array.from({ length: 84 }, (_, cycle) => 3 * cycle + 1));
         for (let p = 0; p < 3; ++p) {
             const expected = data[0].map((start) =>
-                (start + p < 250 ? logs[iterations.indexOf(start + p)] : null));
+                (start + p <= 250 ? logs[iterations.indexOf(start + p)] : null));
             assert.deepEqual(data[1 + p], expected, `pattern ${p}`);
         }
         assert.ok(data[4].every((line) => line === -2), 'the 0.01 line');
@@ -277,8 +288,9 @@ describe('the learning curve and the training set', { timeout: 120000 }, () => {
         await page.focus('#terminal textarea');
     });
 
-    test('iteration 249 presented the Wolf: its column is marked', async () => {
-        assert.deepEqual(await marked(), { columns: [1], note: 'Presented last: Wolf (marked).' });
+    test('iteration 250 presented the Wolf: its column is marked', async () => {
+        assert.deepEqual(await marked(),
+            { columns: [1], note: 'Presented last in training: the Wolf pattern, in iteration 250 (marked).' });
     });
 
     test('the curve keeps every Learn, thinned to a few thousand points', async () => {
@@ -287,16 +299,17 @@ describe('the learning curve and the training set', { timeout: 120000 }, () => {
         const { data, logs, iterations } = await curve();
         assert.equal(iterations.length, 250 + 32767);
         assert.ok(data[0].length <= 2001, `${data[0].length} points`);
-        assert.equal(data[0][0], 0);
-        assert.equal(data[0].at(-1), 33015);
+        assert.equal(data[0][0], 1);
+        assert.equal(data[0].at(-1), 33016);
         for (const [at, start] of data[0].entries()) {
             for (let p = 0; p < 3; ++p) {
                 const entry = iterations.indexOf(start + p);
                 assert.equal(data[1 + p][at], entry < 0 ? null : logs[entry], `iteration ${start + p}`);
             }
         }
-        // 33017 iterations: the last, 33016, presented Grandma.
-        assert.deepEqual(await marked(), { columns: [2], note: 'Presented last: Grandma (marked).' });
+        // 33017 iterations: the last, 33017, presented Grandma.
+        assert.deepEqual(await marked(),
+            { columns: [2], note: 'Presented last in training: the Grandma pattern, in iteration 33017 (marked).' });
     });
 
     // Past 2^20 + 2^16 iterations the record has thinned its tail: the curve
@@ -328,8 +341,8 @@ describe('the learning curve and the training set', { timeout: 120000 }, () => {
         assert.ok(checked.recorded < total, `the record holds ${checked.recorded} entries`);
         // The thinned tail keeps every other iteration or so, so the last
         // one recorded is at most a few before the last one run.
-        assert.ok(checked.lastRecorded > total - 10 && checked.lastRecorded < total, JSON.stringify(checked));
-        assert.equal(checked.last, checked.lastRecorded - (checked.lastRecorded % 3));
+        assert.ok(checked.lastRecorded > total - 10 && checked.lastRecorded <= total, JSON.stringify(checked));
+        assert.equal(checked.last, checked.lastRecorded - ((checked.lastRecorded - 1) % 3));
         assert.ok(checked.points <= 2001 && checked.ascending, JSON.stringify(checked));
         assert.ok(checked.compared > 3000, JSON.stringify(checked));
         assert.deepEqual(checked.wrong, []);

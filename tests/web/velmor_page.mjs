@@ -106,6 +106,23 @@ function slowDotsWhenAsked(module) {
     };
 }
 
+// Runs in the page before its own scripts: keeps every report of the
+// page's Content-Security-Policy, which a session's waits then fail on
+// (failOnViolations).
+function keepViolations() {
+    window.policyViolations = [];
+    document.addEventListener('securitypolicyviolation', (event) => {
+        window.policyViolations.push(`${event.violatedDirective} blocked ${event.blockedURI || 'inline'} at ${event.sourceFile}:${event.lineNumber}:${event.columnNumber}`);
+    });
+}
+
+// In a wait's predicate in the page: a report of the policy ends the wait
+// with it.
+function failOnViolations() {
+    if (window.policyViolations.length > 0)
+        throw new Error(`Content-Security-Policy: ${window.policyViolations.join('; ')}`);
+}
+
 // The prompts end so; velmor is waiting for a reply when its output does.
 const promptEnds = ['=> ', ')  ', '(y/n) '];
 
@@ -120,12 +137,15 @@ const eachKey = (keys) => keys.match(/\x1b\x7f|[^]/gu) ?? [];
 
 // A fresh velmor in a new page at `url`, once its first prompt shows, and
 // the panel, whose modules load beside velmor, with it: in a
-// window of `viewport`, with a touch screen when `touch`; `moduleHook`, when
+// window of `viewport`, with a touch screen when `touch`, at the page's
+// address followed by `fragment` (a link's, with its #); `moduleHook`, when
 // given, gets the module before velmor starts (withModule); each of
 // `initScripts` (sources) runs before the page's scripts.
 async function openSession(browser, url,
-    { viewport = { width: 960, height: 800 }, touch = false, moduleHook, initScripts = [] } = {}) {
+    { viewport = { width: 960, height: 800 }, touch = false, moduleHook, initScripts = [], fragment = '' } = {}) {
     const page = await browser.newPage({ viewport, hasTouch: touch, isMobile: touch });
+    await page.addInitScript(`(${keepViolations})();
+window.failOnViolations = ${failOnViolations};`);
     await page.addInitScript(moduleHook ? withModule(slowDotsWhenAsked, moduleHook) : withModule(slowDotsWhenAsked));
     for (const script of initScripts)
         await page.addInitScript(script);
@@ -140,7 +160,7 @@ async function openSession(browser, url,
         if (!response.ok())
             faults.push(`${response.status()}: ${response.url()}`);
     });
-    await page.goto(url);
+    await page.goto(`${url}${fragment}`);
     const session = {
         page,
         faults,
@@ -156,12 +176,16 @@ async function openSession(browser, url,
                     await page.keyboard.type(key);
             }
             await page.waitForFunction(([length, ends]) => {
+                window.failOnViolations();
                 const { output, status } = window.velmor;
                 return status !== null ||
                     (output.length > length && ends.some((end) => output.endsWith(end)));
             }, [before, promptEnds]);
         },
-        ended: () => page.waitForFunction(() => window.velmor.status !== null),
+        ended: () => page.waitForFunction(() => {
+            window.failOnViolations();
+            return window.velmor.status !== null;
+        }),
         // Learns from now on take over 3 s when `on` (slowDotsWhenAsked).
         slowDots: (on) => page.evaluate((slow) => { window.slowDots = slow; }, on),
         // The terminal's lines, scrolled-off ones included, wrapped lines
@@ -186,7 +210,10 @@ async function openSession(browser, url,
             return lines;
         }),
     };
-    await page.waitForFunction(() => window.velmor?.output.endsWith('=> ') && window.velmor.panel);
+    await page.waitForFunction(() => {
+        window.failOnViolations();
+        return window.velmor?.output.endsWith('=> ') && window.velmor.panel;
+    });
     return session;
 }
 

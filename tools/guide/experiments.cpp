@@ -36,8 +36,9 @@ std::vector<double> errors;
 int learnt_at(const velmor::lab_settings& settings)
 {
     errors.clear();
-    return velmor::run_lab(settings, most_iterations,
-                           [](double error) { errors.push_back(error); });
+    return velmor::run_lab(
+        settings, most_iterations,
+        {[] {}, [](double error) { errors.push_back(error); }});
 }
 
 std::string learnt_text(int count)

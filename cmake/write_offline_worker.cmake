@@ -1,0 +1,19 @@
+# SPDX-License-Identifier: MIT
+# Writes the site's offline worker (web/offline_worker.js.in) into the site
+# folder: the list of the site's files, and as its version the hash of
+# their names and contents, so that every change of a file makes another
+# worker. Run by the web build once velmor and the page's files are there:
+#   cmake -DSITE=<site folder> -DTEMPLATE=<offline_worker.js.in> -P write_offline_worker.cmake
+file(GLOB names RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM names offline_worker.js)
+list(SORT names)
+set(hashes "")
+set(velmor_site_list "'./'")
+foreach(name IN LISTS names)
+    file(SHA256 ${SITE}/${name} hash)
+    string(APPEND hashes "${name} ${hash}\n")
+    string(APPEND velmor_site_list ", '${name}'")
+endforeach()
+string(SHA256 velmor_site_version "${hashes}")
+string(SUBSTRING ${velmor_site_version} 0 16 velmor_site_version)
+configure_file(${TEMPLATE} ${SITE}/offline_worker.js @ONLY)

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// A long paste works like a fast typist: 5,000 pasted commands give the
+// native output byte for byte while the page goes on painting (no gap of
+// over 100 ms between its frames), and a Ctrl-C typed 500 ms into them ends
+// velmor with status 130 within a turn of the page.
+import assert from 'node:assert/strict';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { test } from 'node:test';
+
+import { enter, pageUnderTest, runNative } from './velmor_page.mjs';
+
+const velmorPage = pageUnderTest();
+
+const cycle = [`l${enter}5${enter}`, `r${enter}y${enter}n${enter}y${enter}n${enter}y${enter}n${enter}`, `x${enter}`, enter];
+export const pasted = (commands) => Array.from({ length: commands }, (_, n) => cycle[n % cycle.length]).join('');
+
+// From now on, window.frames.longest is the longest time between two of the
+// page's frames, in ms, until window.frames.stop is set.
+function watchFrames(page) {
+    return page.evaluate(() => {
+        window.frames = { longest: 0, stop: false };
+        let last = performance.now();
+        const frame = (now) => {
+            window.frames.longest = Math.max(window.frames.longest, now - last);
+            last = now;
+            if (!window.frames.stop)
+                requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+    });
+}
+
+const paste = (page, text) => page.evaluate((keys) => window.velmor.terminal.paste(keys), text);
+
+test('5,000 pasted commands: the native output, and a frame at least every 100 ms', { timeout: 120000 }, async () => {
+    const keys = pasted(5000);
+    const native = runNative(keys);
+    const session = await velmorPage.open();
+    const { page } = session;
+    await watchFrames(page);
+    const started = Date.now();
+    await paste(page, keys);
+    await page.waitForFunction((length) => window.velmor.output.length >= length, native.output.length);
+    const took = Date.now() - started;
+    const longest = await page.evaluate(() => {
+        window.frames.stop = true;
+        return window.frames.longest;
+    });
+    assert.equal(await session.output(), native.output);
+    assert.equal(await session.status(), null);
+    assert.ok(longest <= 100, `the longest time between two frames was ${longest.toFixed(1)} ms (the paste took ${took} ms)`);
+    await page.close();
+});
+
+// Each read of velmor takes 0.1 ms more, as on a slower machine, so that
+// 5,000 commands last over a second however fast this one is; and the
+// page's clock at velmor's end is window.endedAt.
+function slowReadsAndTimeTheEnd(module) {
+    const { read } = module.velmorTerminal;
+    module.velmorTerminal.read = (size) => {
+        const until = performance.now() + 0.1;
+        while (performance.now() < until)
+            ; // the reading of a slower machine
+        return read(size);
+    };
+    const { onExit } = module;
+    module.onExit = (code) => {
+        window.endedAt = performance.now();
+        onExit(code);
+    };
+}
+
+test('Ctrl-C 500 ms into a long paste ends velmor with 130 within a turn', { timeout: 120000 }, async () => {
+    const keys = pasted(5000);
+    const native = runNative(keys);
+    const session = await velmorPage.open({ moduleHook: slowReadsAndTimeTheEnd });
+    const { page } = session;
+    await page.evaluate(() => window.addEventListener('keydown', (event) => {
+        if (event.code === 'KeyC' && event.ctrlKey)
+            window.interruptedAt = performance.now();
+    }, { capture: true }));
+    await paste(page, keys);
+    await sleep(500);
+    await page.keyboard.press('Control+C');
+    await session.ended();
+    assert.equal(await session.status(), 130);
+    const output = await session.output();
+    assert.ok(output.length < native.output.length / 2, `velmor wrote ${output.length} of ${native.output.length} bytes before the Ctrl-C`);
+    assert.equal(output, native.output.slice(0, output.length));
+    const wait = await page.evaluate(() => window.endedAt - window.interruptedAt);
+    assert.ok(wait >= 0 && wait < 100, `velmor ended ${wait.toFixed(1)} ms after the Ctrl-C`);
+    await page.close();
+});

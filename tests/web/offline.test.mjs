@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+// Offline after the first visit: once the page has loaded, its offline
+// worker keeps the site's files; a new build takes over at the next load,
+// and with the server gone the page reloads from the files kept and runs a
+// whole dialogue byte for byte as the native velmor does. The site served
+// is a copy of the built one, which the test changes as a new build would.
+import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { join } from 'node:path';
+import { after, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+const built = process.env.VELMOR_WEB_PAGE ?? fileURLToPath(new URL('../../build/web/site', import.meta.url));
+const site = mkdtempSync(join(tmpdir(), 'velmor-site-'));
+cpSync(built, site, { recursive: true });
+after(() => rmSync(site, { recursive: true, force: true }));
+process.env.VELMOR_WEB_PAGE = site;
+const { commandPrompt, enter, pageUnderTest, runNative, screenOf } = await import('./velmor_page.mjs');
+
+const velmorPage = pageUnderTest();
+
+// Reloads the page and waits for its first prompt.
+async function reload(page) {
+    await page.evaluate(() => {
+        window.beforeReload = true;
+        setTimeout(() => location.reload());
+    });
+    await page.waitForFunction((prompt) => !window.beforeReload && window.velmor?.panel &&
+        window.velmor.output.endsWith(prompt), commandPrompt);
+}
+
+const keptBuilds = (page) => page.evaluate(() => caches.keys());
+const heading = (page) => page.evaluate(() => document.querySelector('h1').textContent);
+
+let session;
+
+test('a new build takes over at the next load, and its worker keeps only its files', { timeout: 60000 }, async () => {
+    session = await velmorPage.open();
+    const { page } = session;
+    await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated');
+    const worker = join(site, 'offline_worker.js');
+    const [first] = await keptBuilds(page);
+    assert.match(first, /^velmor-[0-9a-f]{16}$/);
+    assert.ok(readFileSync(worker, 'utf8').includes(first.slice('velmor-'.length)));
+
+    const index = join(site, 'index.html');
+    writeFileSync(index, readFileSync(index, 'utf8').replace('<h1>velmor</h1>', '<h1>velmor, built again</h1>'));
+    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const version = '[0-9a-f]+'/, "const version = 'built-again'"));
+    await reload(page);
+    assert.equal(await heading(page), 'velmor, built again');
+    // The new worker has kept the new build's files, and dropped the old.
+    const until = Date.now() + 20000;
+    while ((await keptBuilds(page)).join() !== 'velmor-built-again' && Date.now() < until)
+        await sleep(50);
+    assert.deepEqual(await keptBuilds(page), ['velmor-built-again']);
+});
+
+test('with the server gone, the page reloads from its offline worker and runs a whole dialogue', { timeout: 60000 }, async () => {
+    const { page } = session;
+    const served = velmorPage.server.served.size;
+    await velmorPage.server.close();
+    await reload(page);
+    assert.equal(await heading(page), 'velmor, built again');
+    const replies = ['l', '', 'r', 'y', 'n', 'n', 'y', 'n', 'y', 'x', 'q'];
+    for (const reply of replies)
+        await session.type(reply + enter);
+    await session.ended();
+    const native = runNative(replies.map((reply) => reply + enter).join(''));
+    assert.equal(await session.output(), native.output);
+    assert.equal(await session.status(), native.status);
+    assert.deepEqual((await session.screenLines()).slice(0, -1), screenOf(native.merged, replies));
+    assert.equal(velmorPage.server.served.size, served);
+    await page.close();
+});
