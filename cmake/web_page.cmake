@@ -39,11 +39,26 @@ velmor_use_flags(velmor PRIVATE LINK
 target_sources(velmor_console PRIVATE ${PROJECT_SOURCE_DIR}/web/engine_view.cpp
     ${PROJECT_SOURCE_DIR}/web/iteration_record.cpp)
 
+# The lab's engine (web/lab_engine.cpp): velmor's learning code from its lab
+# twins, where the rate and the momentum are settable, with the engine view
+# through which the lab's worker reads each run, into lab_engine.js and
+# lab_engine.wasm, an ES module for a module worker. It has no main; each
+# run instantiates it afresh.
+add_executable(velmor_lab ${PROJECT_SOURCE_DIR}/web/lab_engine.cpp
+                          ${PROJECT_SOURCE_DIR}/web/engine_view.cpp
+                          ${PROJECT_SOURCE_DIR}/web/iteration_record.cpp)
+target_link_libraries(velmor_lab PRIVATE velmor_lab_run velmor_lean)
+velmor_use_flags(velmor_lab PRIVATE LINK
+    --no-entry -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createLabEngine
+    -sENVIRONMENT=worker -sFILESYSTEM=0
+    OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")
+set_target_properties(velmor_lab PROPERTIES OUTPUT_NAME lab_engine)
+
 # velmor.js and velmor.wasm, and beside them the page's own files, the
 # terminal with its fit addon and the panel's chart from their npm packages
 # (npm ci in web/), and the guide's two pictures.
 set(velmor_site ${PROJECT_BINARY_DIR}/site)
-set_target_properties(velmor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${velmor_site})
+set_target_properties(velmor velmor_lab PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${velmor_site})
 set(velmor_web ${PROJECT_SOURCE_DIR}/web)
 set(velmor_xterm ${velmor_web}/node_modules/@xterm/xterm)
 if(NOT EXISTS ${velmor_xterm}/lib/xterm.mjs)
@@ -84,19 +99,19 @@ file(GLOB velmor_site_files ${velmor_site}/*)
 foreach(file IN LISTS velmor_site_files)
     get_filename_component(name ${file} NAME)
     if(NOT name IN_LIST velmor_site_names AND
-       NOT name MATCHES "^(velmor\\.(js|wasm)|offline_worker\\.js)$")
+       NOT name MATCHES "^(velmor\\.(js|wasm)|lab_engine\\.(js|wasm)|offline_worker\\.js)$")
         file(REMOVE_RECURSE ${file})
     endif()
 endforeach()
 
 # The offline worker (web/offline_worker.js.in) lists the site's files and
 # is versioned by their hash; it is written again at every build, after
-# velmor and the guide's page, and changes only when a file of the site
-# does.
+# velmor, the lab's engine and the guide's page, and changes only when a
+# file of the site does.
 add_custom_target(velmor_offline_worker ALL
     COMMAND ${CMAKE_COMMAND} -DSITE=${velmor_site}
             -DTEMPLATE=${velmor_web}/offline_worker.js.in
             -P ${PROJECT_SOURCE_DIR}/cmake/write_offline_worker.cmake
     COMMENT "Writing the site's offline worker"
     VERBATIM)
-add_dependencies(velmor_offline_worker velmor guide_page)
+add_dependencies(velmor_offline_worker velmor velmor_lab guide_page)

@@ -30,8 +30,8 @@ const char* const behaviour[behaviour_count] = {
 };
 
 std::int16_t iterations = 250;
-const double learning_rate = 0.2;
-const double momentum = 0.9;
+learning_setting learning_rate = 0.2;
+learning_setting momentum = 0.9;
 double testval = start_threshold;
 std::int16_t decided = 0;
 

@@ -46,9 +46,7 @@ inline const char* const pattern_character[training_patterns] = {
 inline constexpr double start_threshold = 0.8;
 inline constexpr double threshold_step = 0.01;
 
-extern std::int16_t iterations;    // the iteration count, 250 at start
-extern const double learning_rate; // the learning rate, 0.2
-extern const double momentum;      // the momentum, 0.9
+extern std::int16_t iterations; // the iteration count, 250 at start
 // The threshold that an output must be above for Recognize to print its
 // behaviour: start_threshold at the start of every command, lowered by
 // threshold_step (one "?") while no output is above it.
@@ -56,5 +54,15 @@ extern double testval;
 // Whether the Recognize under way has printed a behaviour yet (1) or not (0):
 // the threshold stops falling once it has.
 extern std::int16_t decided;
+
+// The learning rate, 0.2, and the momentum, 0.9: fixed, but in the lab's
+// build (VELMOR_LAB), whose runs set them before they train.
+#ifdef VELMOR_LAB
+using learning_setting = double;
+#else
+using learning_setting = const double;
+#endif
+extern learning_setting learning_rate;
+extern learning_setting momentum;
 
 } // namespace velmor

@@ -15,7 +15,12 @@
 //   engine_state --iteration N writes, as JSON, iteration N of a fresh
 //                              network (1 the first) as iteration() gives
 //                              it, each figure that a unit or link does
-//                              not have as null.
+//                              not have as null;
+//   engine_state --lab RATE MOMENTUM START N
+//                              writes, as JSON, what the page's lab gives
+//                              for a run of N iterations with those
+//                              settings (window.velmor.lab.run): the errors,
+//                              learntAt and the network in network()'s form.
 //
 // Only training moves the weights: a Recognize and the prompts between the
 // Learn commands touch nothing that the next iteration reads, so the
@@ -29,6 +34,7 @@
 #include <cstring>
 
 #include "console/console.hpp"
+#include "lab/lab.hpp"
 #include "learning/learning.hpp"
 #include "network/network.hpp"
 #include "scenario/scenario.hpp"
@@ -235,10 +241,53 @@ void write_iteration(long number)
     std::fputs("]}\n", stdout);
 }
 
+void write_lab_error(double error)
+{
+    static const char* separator = "";
+    std::printf("%s\"%016llx\"", separator, bits(error));
+    separator = ",";
+}
+
+// The settings as the page's lab reads them: decimal numbers, each to the
+// double nearest to it, and a start from 1 to 2^32 - 1.
+int write_lab_run(char** settings)
+{
+    char* end[4];
+    const double rate = std::strtod(settings[0], &end[0]);
+    const double momentum = std::strtod(settings[1], &end[1]);
+    const unsigned long long start = std::strtoull(settings[2], &end[2], 10);
+    const long count = std::strtol(settings[3], &end[3], 10);
+    for (int k = 0; k < 4; ++k)
+        if (end[k] == settings[k] || *end[k] != '\0') {
+            std::fprintf(stderr, "engine_state: not a number: %s\n",
+                         settings[k]);
+            return 2;
+        }
+    if (start < 1 || start > UINT32_MAX || count < 1 || count > INT32_MAX) {
+        std::fputs("engine_state: the start is 1 to 2^32 - 1, the count "
+                   "at least 1\n",
+                   stderr);
+        return 2;
+    }
+    std::fputs("{\"errors\":[", stdout);
+    const int learnt_at =
+        velmor::run_lab({rate, momentum, static_cast<std::uint32_t>(start)},
+                        static_cast<int>(count), {[] {}, write_lab_error});
+    if (learnt_at == 0)
+        std::fputs("],\"learntAt\":null,\"network\":", stdout);
+    else
+        std::printf("],\"learntAt\":%d,\"network\":", learnt_at);
+    write_network(stdout);
+    std::fputs("}\n", stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 6 && std::strcmp(argv[1], "--lab") == 0)
+        return write_lab_run(argv + 2);
     if (argc == 3 && std::strcmp(argv[1], "--errors") == 0) {
         write_errors(std::strtol(argv[2], nullptr, 10));
         return 0;
@@ -250,7 +299,8 @@ int main(int argc, char** argv)
     if (argc != 2) {
         std::fputs("usage: engine_state STATE_FILE < replies\n"
                    "       engine_state --errors N\n"
-                   "       engine_state --iteration N\n",
+                   "       engine_state --iteration N\n"
+                   "       engine_state --lab RATE MOMENTUM START N\n",
                    stderr);
         return 2;
     }

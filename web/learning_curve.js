@@ -16,13 +16,13 @@ import uPlot from './uPlot.esm.js';
 // well as in hue, so that it is told apart without colour vision: the Wolf
 // solid vermilion, Grandma long blue dashes, the Woodcutter black dots. The
 // 0.01 line is thin, grey, and dashed and dotted in turn. By pattern number.
-const patternLines = [
+export const patternLines = [
     { stroke: '#d55e00', dash: [], cap: 'butt' },
     { stroke: '#0072b2', dash: [10, 5], cap: 'butt' },
     { stroke: '#000000', dash: [0.5, 4.5], cap: 'round' },
 ];
 const lineWidth = 2.25;
-const learntLine = { stroke: '#6f6f6f', dash: [12, 4, 2, 4], cap: 'butt', width: 1 };
+export const learntLine = { stroke: '#6f6f6f', dash: [12, 4, 2, 4], cap: 'butt', width: 1 };
 const mostCycles = 2000;
 
 // An error, from its logarithm, as the legend shows it.
@@ -33,7 +33,7 @@ const figure = (u, value) => (value == null ? '–' : (10 ** value).toPrecision(
 // counted.
 const superscript = (text) => [...text].map((c) => '⁰¹²³⁴⁵⁶⁷⁸⁹⁻'['0123456789-'.indexOf(c)]).join('');
 const powerOfTen = (exponent) => (exponent >= -4 ? String(Number(`1e${exponent}`)) : `10${superscript(String(exponent))}`);
-const powersOfTen = (u, ticks) => ticks.map(powerOfTen);
+export const powersOfTen = (u, ticks) => ticks.map(powerOfTen);
 
 // The legend's key of a line: a short piece of it, dashed as it is drawn.
 const svgSpace = 'http://www.w3.org/2000/svg';

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // velmor and its terminal load once the page has painted its text and
 // layout (the browser's first paint), so that the paint waits for none of
-// their 0.5 MB. velmor.js and page.js run in that order, as two deferred
-// scripts would; page.js's modules and velmor.wasm (which velmor.js fetches
-// as instantiateStreaming does) are fetched beside them. And the site's
+// their 0.5 MB. velmor.js, page.js and the lab's panel run in that order,
+// as deferred scripts would; page.js's modules and velmor.wasm (which
+// velmor.js fetches as instantiateStreaming does) are fetched beside them. And the site's
 // offline worker keeps its files for the visits to come.
 const preload = (rel, href, as) => {
     const link = document.createElement('link');
@@ -18,7 +18,7 @@ const load = () => {
     for (const module of ['xterm.mjs', 'addon-fit.mjs', 'engine_view.js', 'line_discipline.js', 'page_link.js', 'script_styles.js'])
         preload('modulepreload', module);
     preload('preload', 'velmor.wasm', 'fetch');
-    for (const [src, type] of [['velmor.js', 'text/javascript'], ['page.js', 'module']]) {
+    for (const [src, type] of [['velmor.js', 'text/javascript'], ['page.js', 'module'], ['lab_panel.js', 'module']]) {
         const script = document.createElement('script');
         Object.assign(script, { src, type, async: false });
         document.head.append(script);

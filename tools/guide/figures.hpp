@@ -115,6 +115,9 @@ void add_learn_and_recognize(figures& f, // the rest of two Learn commands
                              training_record& r);
 void add_later_training(figures& f,          // to iteration 1,000: the Wolf's
                         training_record& r); // climb, the hidden units' jobs
+// Runs of the lab from fresh networks, which leave the engine with other
+// settings and another network: last.
+void add_experiments(figures& f);
 
 // The picture of the network as built: units and their in-lists.
 std::string network_svg();

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// The lab: velmor's training from a fresh network with a learning rate, a
+// momentum and a start of the weight generator of the learner's choosing.
+// It is built only from the engine's lab twins (VELMOR_LAB,
+// scenario/scenario.hpp), where the rate and the momentum are settable; with
+// velmor's own settings a run is, to the bit, velmor's training.
+#pragma once
+
+#include <cstdint>
+
+namespace velmor
+{
+
+struct lab_settings {
+    double rate;         // learning_rate of the run
+    double momentum;     // momentum of the run
+    std::uint32_t start; // generator_state before the first weight is drawn
+};
+
+// What watches a run: `starting` is called before each iteration, `done`
+// after it with the error of the pattern that it presented, measured in its
+// forward pass before its weights changed.
+struct lab_watch {
+    void (*starting)();
+    void (*done)(double error);
+};
+
+// Sets the engine's rate, momentum and generator state to `settings`, builds
+// a fresh network into the unit table pu (freeing the records of the one it
+// held, which the default allocator gave), and trains it for `iterations`
+// iterations from the Wolf on, recording every error. Returns the least
+// count n >= 3 after which a Learn of n iterations would find every pattern
+// learnt (the errors of iterations n - 2, n - 1 and n all at most the Learn
+// report's threshold), or 0 when no n up to `iterations` does.
+int run_lab(const lab_settings& settings, int iterations,
+            const lab_watch& watch);
+
+} // namespace velmor

@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: MIT
+// The lab (web/lab*.js, its worker and web/lab_engine.cpp): its runs give,
+// to the bit, what the native engine gives with the same settings
+// (tools/engine_state --lab, run with glibc's exp for processors without
+// fused multiply-add, whose results are those of the page's exp), and with
+// velmor's own settings what velmor itself gives; bad settings are refused
+// by name; velmor's dialogue and the page go on while the lab trains; the
+// panel passes axe and works from the keyboard.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { enter, pageUnderTest, runNative } from './velmor_page.mjs';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const engineState = process.env.VELMOR_ENGINE_STATE ?? join(root, 'build/test/tools/engine_state');
+const withoutFma = { ...process.env, GLIBC_TUNABLES: 'glibc.cpu.hwcaps=-FMA,-AVX2' };
+// axe-core runs as the test's own script, which the page's policy does not
+// govern.
+const axeScript = readFileSync(createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8');
+
+// The native engine's run, every double in hex.
+function nativeRun({ rate, momentum, start, iterations }) {
+    const run = spawnSync(engineState, ['--lab', String(rate), String(momentum), String(start), String(iterations)], {
+        env: withoutFma, encoding: 'latin1', maxBuffer: 64 * 1024 * 1024,
+    });
+    assert.equal(run.status, 0, `${engineState}: ${run.error ?? run.stderr}`);
+    return JSON.parse(run.stdout);
+}
+
+// In the page: a lab run of `settings`, every double as the 16 hex digits
+// of its bits, in the form of tools/engine_state; with `velmor`, velmor's
+// own errors() and network() beside it in the same form.
+async function runInHex({ settings, velmor = false }) {
+    const hex = (value) => {
+        const view = new DataView(new ArrayBuffer(8));
+        view.setFloat64(0, value);
+        return view.getBigUint64(0).toString(16).padStart(16, '0');
+    };
+    const inHex = ({ errors, learntAt, network: { units, links, patternErrors } }) => ({
+        errors: Array.from(errors, hex),
+        learntAt,
+        network: {
+            units: units.map(({ id, output, delta }) => ({ id, output: hex(output), delta: hex(delta) })),
+            links: links.map(({ from, to, weight, change }) => ({ from, to, weight: hex(weight), change: hex(change) })),
+            patternErrors: patternErrors.map(hex),
+        },
+    });
+    const run = inHex(await window.velmor.lab.run(settings));
+    return velmor
+        ? [run, inHex({ errors: window.velmor.errors(), learntAt: null, network: window.velmor.network() })]
+        : run;
+}
+
+const velmorPage = pageUnderTest();
+
+const own = { rate: 0.2, momentum: 0.9, start: 1 };
+
+describe('a lab run', { timeout: 120000 }, () => {
+    let session;
+    before(async () => {
+        session = await velmorPage.open();
+    });
+    after(() => session?.page.close());
+
+    test("gives velmor's own settings as the engine holds them, and velmor's names and threshold", async () => {
+        const [given, velmor] = await session.page.evaluate(async () => [await window.velmor.lab.own(), {
+            patternNames: window.velmor.scenario().patternNames,
+            errorThreshold: window.velmor.training().errorThreshold,
+        }]);
+        assert.deepEqual(given, { ...own, mostIterations: 32767, ...velmor });
+    });
+
+    // velmor's settings, no momentum, a rate fifty times larger that
+    // learns nothing, a start of the generator's largest state.
+    for (const settings of [
+        { ...own, iterations: 32767 },
+        { ...own, momentum: 0, iterations: 3000 },
+        { ...own, rate: 10, iterations: 2000 },
+        { ...own, start: 4294967295, iterations: 500 },
+        { rate: 0.05, momentum: 0.5, start: 2026, iterations: 2 },
+    ]) {
+        test(`equals the native engine's to the bit: ${JSON.stringify(settings)}`, async () => {
+            const viewed = await session.page.evaluate(runInHex, { settings });
+            const native = nativeRun(settings);
+            assert.equal(viewed.errors.length, settings.iterations);
+            assert.deepEqual(viewed, native);
+        });
+    }
+
+    test('learntAt is the first count whose last three errors are at most 0.01', async () => {
+        const { errors, learntAt } = await session.page.evaluate(
+            (settings) => window.velmor.lab.run(settings).then(({ errors, learntAt }) => ({ errors: Array.from(errors), learntAt })),
+            { ...own, momentum: 0, iterations: 3000 });
+        const learnt = (n) => errors.slice(n - 3, n).every((error) => error <= 0.01);
+        assert.ok(learntAt > 3 && learnt(learntAt));
+        assert.ok(!errors.some((_, i) => i + 1 >= 3 && i + 1 < learntAt && learnt(i + 1)));
+        const none = await session.page.evaluate(
+            (settings) => window.velmor.lab.run(settings).then(({ learntAt }) => learntAt),
+            { ...own, momentum: 0, iterations: learntAt - 1 });
+        assert.equal(none, null);
+    });
+
+    test("with velmor's own settings equals velmor after as many iterations", async () => {
+        // Two Learns, so that the second begins part-way through a cycle.
+        for (const reply of ['l', '100', 'l', '200'])
+            await session.type(reply + enter);
+        const [viewed, velmor] = await session.page.evaluate(runInHex,
+            { settings: { ...own, iterations: 300 }, velmor: true });
+        assert.deepEqual(viewed.errors, velmor.errors);
+        assert.deepEqual(viewed.network, velmor.network);
+        // A Learn of 300 from the start reports all three learnt.
+        assert.equal(viewed.learntAt, 266);
+    });
+
+    test('refuses settings out of its ranges, naming the setting and its range', async () => {
+        const cases = [
+            [{ ...own, rate: 0, iterations: 10 }, 'The learning rate must be a number above 0 and at most 10, not 0.'],
+            [{ ...own, rate: 10.5, iterations: 10 }, 'The learning rate must be a number above 0 and at most 10, not 10.5.'],
+            [{ ...own, rate: '0.2', iterations: 10 }, 'The learning rate must be a number above 0 and at most 10, not "0.2".'],
+            [{ ...own, rate: null, iterations: 10 }, 'The learning rate must be a number above 0 and at most 10, not null.'],
+            [{ ...own, momentum: 1, iterations: 10 }, 'The momentum must be a number from 0 up to but not including 1, not 1.'],
+            [{ ...own, momentum: -0.1, iterations: 10 }, 'The momentum must be a number from 0 up to but not including 1, not -0.1.'],
+            [{ ...own, momentum: undefined, iterations: 10 }, 'The momentum must be a number from 0 up to but not including 1, not undefined.'],
+            [{ ...own, start: 0, iterations: 10 }, 'The start must be a whole number from 1 to 4294967295, not 0.'],
+            [{ ...own, start: 2 ** 32, iterations: 10 }, 'The start must be a whole number from 1 to 4294967295, not 4294967296.'],
+            [{ ...own, start: 1.5, iterations: 10 }, 'The start must be a whole number from 1 to 4294967295, not 1.5.'],
+            [{ ...own, iterations: 0 }, 'The number of iterations must be a whole number from 1 to 32767, not 0.'],
+            [{ ...own, iterations: 32768 }, 'The number of iterations must be a whole number from 1 to 32767, not 32768.'],
+            [undefined, 'The learning rate must be a number above 0 and at most 10, not undefined.'],
+        ];
+        const refusals = await session.page.evaluate((all) => Promise.all(all.map(
+            (settings) => window.velmor.lab.run(settings ?? undefined).then(() => 'ran', (fault) => fault.message))),
+        cases.map(([settings]) => settings ?? null));
+        assert.deepEqual(refusals, cases.map(([, message]) => message));
+    });
+});
+
+// Starts `count` lab runs of the most iterations, in a task after the
+// timing of the page's turns has begun; window.labPending counts the runs
+// not yet done, and window.longestTurn becomes the longest gap between two
+// of the page's turns until they are.
+function trainWhileTimingTurns(count) {
+    window.labPending = count;
+    window.longestTurn = new Promise((done) => {
+        let gap = 0;
+        let last = performance.now();
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+            const now = performance.now();
+            gap = Math.max(gap, now - last);
+            last = now;
+            if (window.labPending > 0)
+                channel.port2.postMessage(null);
+            else
+                done(gap);
+        };
+        channel.port2.postMessage(null);
+    });
+    setTimeout(() => {
+        for (let k = 0; k < count; ++k)
+            window.velmor.lab.run({ rate: 0.2, momentum: 0.9, start: k + 1, iterations: 32767 })
+                .then(() => { --window.labPending; });
+    });
+}
+
+// At the next Enter, whether the page's next turn finds the Learn's prompt
+// written (window.answered).
+function answeredWithinATurn() {
+    window.answered = new Promise((answer) => {
+        document.addEventListener('keydown', () => {
+            const turn = new MessageChannel();
+            turn.port1.onmessage = () => answer(window.velmor.output.endsWith('Enter # iterations (default is 250 )  '));
+            turn.port2.postMessage(null);
+        }, { capture: true, once: true });
+    });
+}
+
+test('the dialogue goes on byte for byte while the lab trains, and the page answers at once', { timeout: 60000 }, async () => {
+    const session = await velmorPage.open();
+    // Time for the lab's engine to compile, then a batch that trains for a
+    // good part of a second or more.
+    await session.page.evaluate(() => window.velmor.lab.own());
+    await session.page.evaluate(trainWhileTimingTurns, 100);
+    // Enter after "l" has velmor's next prompt written before the page's
+    // next turn, as when the lab is idle.
+    await session.page.keyboard.type('l');
+    await session.page.evaluate(answeredWithinATurn);
+    await session.page.keyboard.press('Enter');
+    assert.equal(await session.page.evaluate(() => window.answered), true);
+    const replies = ['500', 'r', 'y', 'y', 'y', 'n', 'n', 'n'];
+    for (const reply of replies)
+        await session.type(reply + enter);
+    const pendingAfterDialogue = await session.page.evaluate(() => window.labPending);
+    assert.ok(pendingAfterDialogue > 0, 'the lab was still training when the dialogue had gone through');
+    const gap = await session.page.evaluate(() => window.longestTurn);
+    assert.ok(gap < 200, `the longest turn of the page took ${gap} ms`);
+    await session.type('q' + enter);
+    await session.ended();
+    const native = runNative(['l', ...replies, 'q'].map((reply) => reply + enter).join(''));
+    assert.equal(await session.output(), native.output);
+    await session.page.close();
+});
+
+// The lab opened and one run of `settings` typed into its fields and run.
+async function openLab(session) {
+    await session.page.evaluate(() => { document.getElementById('lab-open').open = true; });
+    await session.page.waitForFunction(() => document.getElementById('lab-rate').value !== '');
+}
+
+const focused = () => {
+    const element = document.activeElement;
+    return element.id || element.textContent.trim();
+};
+
+test('from the keyboard alone, from the first setting to the table of runs', { timeout: 60000 }, async () => {
+    const session = await velmorPage.open();
+    await openLab(session);
+    const { page } = session;
+    await page.evaluate(() => document.getElementById('lab-rate').focus());
+    const typed = { rate: '2', momentum: '0.5', start: '7', iterations: '400' };
+    const order = [];
+    for (const value of Object.values(typed)) {
+        order.push(await page.evaluate(focused));
+        await page.keyboard.press('Control+A');
+        await page.keyboard.type(value);
+        await page.keyboard.press('Tab');
+    }
+    order.push(await page.evaluate(focused));
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelectorAll('#lab-table tbody tr').length === 1);
+    for (let k = 0; k < 5; ++k) {
+        await page.keyboard.press('Tab');
+        order.push(await page.evaluate(focused));
+    }
+    assert.deepEqual(order, ['lab-rate', 'lab-momentum', 'lab-start', 'lab-iterations', 'Run',
+        'lab-own', 'Momentum 0 against 0.9', 'Rate small, large, too large', 'Three other starts', 'lab-runs']);
+    const row = await page.evaluate(() => Array.from(document.querySelector('#lab-table tbody tr').cells, (cell) => cell.textContent));
+    const native = nativeRun({ rate: 2, momentum: 0.5, start: 7, iterations: 400 });
+    assert.deepEqual(row.slice(0, 6), ['1', '2', '0.5', '7', '400', String(native.learntAt)]);
+    // The run is in the page's link.
+    assert.equal(await page.evaluate(() => location.hash), '#lab=2,0.5,7,400');
+    await page.close();
+});
+
+// The clipboard, as the page writes it, in window.copiedLink.
+function keepCopiedLink() {
+    navigator.clipboard.writeText = async (text) => {
+        window.copiedLink = text;
+    };
+}
+
+test('Copy link keeps the lab\'s runs beside the replies, and the link opens the lab and runs them again', { timeout: 60000 }, async () => {
+    const typed = await velmorPage.open({ moduleHook: keepCopiedLink });
+    for (const reply of ['l', '10'])
+        await typed.type(reply + enter);
+    await openLab(typed);
+    await typed.page.evaluate(() => document.querySelector('[data-preset="momentum"]').click());
+    await typed.page.waitForFunction(() => document.querySelectorAll('#lab-table tbody tr').length === 2);
+    await typed.page.evaluate(() => document.getElementById('copy-link').click());
+    await typed.page.waitForFunction(() => window.copiedLink !== undefined);
+    const { hash } = new URL(await typed.page.evaluate(() => window.copiedLink));
+    assert.equal(hash, '#r=l,10&lab=0.2,0,1,3000;0.2,0.9,1,3000');
+    await typed.page.close();
+
+    const session = await velmorPage.open({ fragment: hash });
+    const { page } = session;
+    await page.waitForFunction(() => document.querySelectorAll('#lab-table tbody tr').length === 2);
+    const shown = await page.evaluate(() => ({
+        open: document.getElementById('lab-open').open,
+        rows: Array.from(document.querySelectorAll('#lab-table tbody tr'), (row) => Array.from(row.cells, (cell) => cell.textContent).slice(1, 6)),
+        hash: location.hash,
+    }));
+    assert.deepEqual(shown, {
+        open: true,
+        rows: [["0.2 (velmor's)", '0', "1 (velmor's)", '3000', String(nativeRun({ ...own, momentum: 0, iterations: 3000 }).learntAt)],
+            ["0.2 (velmor's)", "0.9 (velmor's)", "1 (velmor's)", '3000', '266']],
+        hash,
+    });
+    // The replies were replayed beside the lab's runs.
+    assert.equal(await session.output(), runNative(`l${enter}10${enter}`).output);
+    // Cleared, the runs leave the address; the replies stay.
+    await page.evaluate(() => document.getElementById('lab-clear').click());
+    assert.equal(await page.evaluate(() => location.hash), '#r=l,10');
+    await page.close();
+});
+
+async function violations(page) {
+    if (!(await page.evaluate(() => 'axe' in window)))
+        await page.evaluate(axeScript);
+    const found = await page.evaluate(async () => (await window.axe.run(document)).violations);
+    return found.map(({ id, help, nodes }) => `${id}: ${help} (${nodes.map((node) => node.target).join(', ')})`);
+}
+
+for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 }]) {
+    test(`axe finds no violation with the lab open at ${viewport.width}x${viewport.height}`, { timeout: 60000 }, async () => {
+        const session = await velmorPage.open({ viewport, touch: viewport.width < 500 });
+        await openLab(session);
+        await session.page.evaluate(() => document.querySelector('[data-preset="rate"]').click());
+        await session.page.waitForFunction(() => document.querySelectorAll('#lab-table tbody tr').length === 3);
+        assert.deepEqual(await violations(session.page), []);
+        // A refusal shows in the status line.
+        await session.page.evaluate(() => {
+            document.getElementById('lab-momentum').value = '1';
+            document.querySelector('#lab-form button[type="submit"]').click();
+        });
+        await session.page.waitForFunction(() => document.getElementById('lab-status').textContent.startsWith('The momentum'));
+        assert.deepEqual(await violations(session.page), []);
+        // The lab's worker, chart and table keep to the page's policy.
+        assert.deepEqual(await session.page.evaluate(() => window.policyViolations), []);
+        await session.page.close();
+    });
+}

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+// The lab's engine: velmor's learning code built a second time, from its lab
+// twins (VELMOR_LAB), into lab_engine.wasm, which runs in the page's worker
+// (lab_worker.js) apart from velmor. Each run takes a fresh instance of
+// the module, so that it starts as velmor does: no record, the Wolf next,
+// the generator at its start. Beside these functions the module has the
+// engine view's (engine_view.cpp), through which the worker reads the
+// run's errors and network as the page reads velmor's.
+#include <emscripten.h>
+#include <limits>
+
+#include "console/platform/platform.hpp"
+#include "lab/lab.hpp"
+#include "network/network.hpp"
+#include "scenario/scenario.hpp"
+
+extern "C" {
+
+// velmor's own settings, as a fresh instance holds them.
+EMSCRIPTEN_KEEPALIVE double velmor_lab_rate()
+{
+    return velmor::learning_rate;
+}
+
+EMSCRIPTEN_KEEPALIVE double velmor_lab_momentum()
+{
+    return velmor::momentum;
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned velmor_lab_start()
+{
+    return velmor::generator_state;
+}
+
+// The most iterations that one Learn command runs: its count is velmor's
+// iteration count, a 16-bit integer.
+EMSCRIPTEN_KEEPALIVE int velmor_lab_most_iterations()
+{
+    return std::numeric_limits<decltype(velmor::iterations)>::max();
+}
+
+// Trains a fresh network with the settings given, telling the view of each
+// iteration as velmor's Learn does, so that its record holds each error as
+// the page's does; returns
+// the run's learnt count, 0 when no count up to `iterations` learns all
+// three (run_lab).
+EMSCRIPTEN_KEEPALIVE int velmor_lab_run(double rate, double momentum,
+                                        unsigned start, int iterations)
+{
+    return velmor::run_lab({rate, momentum, start}, iterations,
+                           {velmor::training_iteration_starting,
+                            [](double) { velmor::training_iteration_done(); }});
+}
+
+} // extern "C"
