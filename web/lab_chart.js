@@ -8,8 +8,6 @@
 // (learning_curve.js); each run has a colour of its own, which the table of
 // runs shows beside it. Past 1,000 cycles of three iterations, one cycle in
 // two is drawn, then one in three and so on, and always the last.
-// number_locale.js runs before uPlot reads the browser's language, whichever
-// of the lab and the session's curve loads it first.
 import './number_locale.js';
 import uPlot from './uPlot.esm.js';
 import { learntLine, patternLines, powersOfTen } from './learning_curve.js';
