@@ -4,7 +4,7 @@
 # page's files and nothing else, ready to be served as it is.
 # The page's contract with velmor's web seam (console/platform/web.cpp):
 #   ASYNCIFY          a read waits for the terminal by handing control back
-#                     to the page; the seam's read and wait do so through
+#                     to the page; the seam's read, wait and turn do so through
 #                     Asyncify.handleSleep, so ASYNCIFY_IMPORTS names them;
 #   FORCE_FILESYSTEM  stdio's standard error is a device that hands the page
 #                     each byte as it is written (Module.stderr);
@@ -31,7 +31,7 @@ velmor_use_flags(velmor PRIVATE LINK
     -sASYNCIFY -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1 -sMODULARIZE=1
     -sEXPORT_NAME=createVelmor -sENVIRONMENT=web -sASYNCIFY_IGNORE_INDIRECT=1
     "-sASYNCIFY_ADD=[velmor::read_input(*),velmor::write_output(*)]"
-    "-sASYNCIFY_IMPORTS=[velmor_terminal_read,velmor_terminal_wait]"
+    "-sASYNCIFY_IMPORTS=[velmor_terminal_read,velmor_terminal_wait,velmor_terminal_turn]"
     -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=20
     OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")
 

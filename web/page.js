@@ -158,6 +158,12 @@ const screen = {
             terminal.write(bytes.subarray(at, at + pieceBytes));
         this.decodeShown();
     },
+    // Calls `then` in a task of its own once the terminal has parsed all
+    // that was shown so far (the bytes of this task go to it in a
+    // microtask, flush) and the page has painted a frame of it.
+    afterPainting(then) {
+        queueMicrotask(() => terminal.write('', () => requestAnimationFrame(() => setTimeout(then))));
+    },
     decodeShown() {
         if (this.undecoded.length > 0)
             this.decoded += this.decoder.decode(joined(this.undecoded.splice(0)), { stream: true });
@@ -168,7 +174,7 @@ const screen = {
 // its standard output. `interrupted` tells it that Ctrl-C was typed; the
 // reads then take nothing. A read gives the bytes read and whether it
 // waited for them: one that did not, with lines typed ahead, leaves the
-// page no turn, so the seam gives it one when its time has come.
+// page no turn, so the seam asks for one (turn) when its time has come.
 const velmorTerminal = {
     interrupted: false,
     read: (size) => {
@@ -176,23 +182,42 @@ const velmorTerminal = {
         const waits = !input.hasLine;
         if (waits)
             running.stop();
-        return input.read(size).then((line) => new Promise((resume) => {
+        return input.read(size).then(async (line) => {
             if (!waits)
-                return resume({ line, waited: false });
-            const turn = () => {
-                running.start();
-                resume({ line, waited: true });
-            };
-            // After a paste (lines still queued), velmor's turn starts a
-            // task of its own, not the end of the one that took the paste.
+                return { line, waited: false };
+            // After a paste (lines still queued), velmor goes on after a
+            // frame, not at the end of the task that took the paste.
             if (input.hasLine)
-                setTimeout(turn);
-            else
-                turn();
-        }));
+                await paintedTurn.take();
+            running.start();
+            return { line, waited: true };
+        });
     },
     ready: () => input.ready(),
+    turn: () => paintedTurn.take(),
     write: showOutput,
+};
+
+// A turn of the page between lines typed ahead: velmor goes on once the
+// terminal has parsed all that velmor wrote and the page has painted a
+// frame of it, or at once after a Ctrl-C. A turn at a timer alone is not
+// enough: WebKit paints seldom while timers follow one another (velmor's,
+// the terminal's parsing in tasks of 12 ms, the paste's pieces), 100 to
+// 300 ms apart; and velmor must not write faster than the terminal parses.
+const paintedTurn = {
+    end: null, // ends the turn in progress
+    take() {
+        return new Promise((resume) => {
+            const end = () => {
+                if (this.end !== end)
+                    return;
+                this.end = null;
+                resume();
+            };
+            this.end = end;
+            screen.afterPainting(end);
+        });
+    },
 };
 
 // The replies handed on so far, each as it stood at its Enter (or its
@@ -200,6 +225,7 @@ const velmorTerminal = {
 const replies = [''];
 const input = new LineDiscipline((text) => screen.echo(text), () => {
     velmorTerminal.interrupted = true;
+    paintedTurn.end?.();
 }, (text) => {
     replies[replies.length - 1] += text;
     if (text.endsWith('\n')) {
@@ -208,7 +234,7 @@ const input = new LineDiscipline((text) => screen.echo(text), () => {
     }
 });
 
-// A long paste is typed a piece a task, as a terminal is written a pasted
+// A long paste is typed a piece a frame, as a terminal is written a pasted
 // text a piece at a time, so that the page paints and takes keys between
 // the pieces. What comes meanwhile is typed after it, but for Ctrl-C,
 // which interrupts at once (and so ends the input, the rest of the paste
@@ -228,7 +254,7 @@ function typeAPiece() {
         typedAhead[0] = data.slice(end);
     input.type(data.slice(0, end));
     if (typedAhead.length > 0)
-        setTimeout(typeAPiece);
+        screen.afterPainting(typeAPiece);
 }
 function typeKeys(data) {
     if (data === '\x03')

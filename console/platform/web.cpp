@@ -49,6 +49,19 @@ EM_JS(void, velmor_terminal_wait, (), {
     }));
 });
 
+// A turn of the page between lines typed ahead: returns once the page has
+// shown and painted what velmor wrote, or at once after a Ctrl-C.
+EM_JS(void, velmor_terminal_turn, (), {
+    Asyncify.handleSleep((resume) => Module.velmorTerminal.turn().then(() => {
+        try {
+            resume();
+        } catch (end) {
+            if (!(end instanceof ExitStatus))
+                throw end;
+        }
+    }));
+});
+
 // Whether Ctrl-C has been typed. The page sets the flag and ends any read
 // or wait in progress (the read with no bytes).
 EM_JS(int, velmor_terminal_interrupted, (),
@@ -85,18 +98,23 @@ void end_if_interrupted()
 // for the progress dots and the page's view to move as they change, and for
 // a Ctrl-C to be heard, seldom enough that the turns cost the training
 // little. Lines typed ahead (a long paste), which velmor reads without a
-// wait, hand it control about every frame: the page paints what each
-// answer wrote, which costs it more than velmor's reading does.
+// wait, hand it control in shorter turns, each until the page has painted
+// what velmor wrote: the page's share of each answer, the terminal's
+// parsing and painting of it, is the larger.
 constexpr double turn_ms = 33.0;
-constexpr double typed_ahead_turn_ms = 16.0;
+constexpr double typed_ahead_turn_ms = 8.0;
 double page_had_control_ms = 0.0;
 
-// `now` is the page's clock; `turn` the longest time without a turn.
-void let_page_paint(double now, double turn = turn_ms)
+// Whether velmor has kept the page from control for `turn` ms by `now`,
+// the page's clock.
+bool turn_due(double now, double turn)
 {
-    if (now - page_had_control_ms < turn)
-        return;
-    emscripten_sleep(0);
+    return now - page_had_control_ms >= turn;
+}
+
+// After a turn of the page: Ctrl-C may have been typed during it.
+void page_had_control()
+{
     end_if_interrupted();
     page_had_control_ms = emscripten_get_now();
 }
@@ -109,14 +127,20 @@ long read_terminal(int fd, char* bytes, std::size_t size)
     }
     const long n = velmor_terminal_read(bytes, size, &page_had_control_ms);
     end_if_interrupted();
-    let_page_paint(emscripten_get_now(), typed_ahead_turn_ms);
+    if (turn_due(emscripten_get_now(), typed_ahead_turn_ms)) {
+        velmor_terminal_turn();
+        page_had_control();
+    }
     return n;
 }
 
 // Standard output: the page's terminal takes every byte at once.
 long write_terminal(int, const char* bytes, std::size_t size)
 {
-    let_page_paint(velmor_terminal_write(bytes, size));
+    if (turn_due(velmor_terminal_write(bytes, size), turn_ms)) {
+        emscripten_sleep(0);
+        page_had_control();
+    }
     return static_cast<long>(size);
 }
 

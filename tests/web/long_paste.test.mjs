@@ -32,7 +32,7 @@ function watchFrames(page) {
 
 const paste = (page, text) => page.evaluate((keys) => window.velmor.terminal.paste(keys), text);
 
-test('5,000 pasted commands: the native output, and a frame at least every 100 ms', { timeout: 120000 }, async () => {
+test('5,000 pasted commands: the native output, and a frame at least every 100 ms', { timeout: 120000 }, async (t) => {
     const keys = pasted(5000);
     const native = runNative(keys);
     const session = await velmorPage.open();
@@ -46,6 +46,7 @@ test('5,000 pasted commands: the native output, and a frame at least every 100 m
         window.frames.stop = true;
         return window.frames.longest;
     });
+    t.diagnostic(`longest time between two frames ${longest.toFixed(1)} ms, the paste ${took} ms`);
     assert.equal(await session.output(), native.output);
     assert.equal(await session.status(), null);
     assert.ok(longest <= 100, `the longest time between two frames was ${longest.toFixed(1)} ms (the paste took ${took} ms)`);
