@@ -65,7 +65,14 @@ async function startDriver() {
         loopback: true,
         args: [`--port=${port}`, '--host=127.0.0.1'],
         // The language the browser reports follows LANG: C.UTF-8 makes it "C".
-        env: { ...process.env, XDG_CONFIG_HOME: narrowToolbar(), LANG: process.env.VELMOR_WEBKIT_LANG ?? 'C.UTF-8' },
+        // Xvfb has no GPU: Skia's GPU painting runs on Mesa's software GL,
+        // where the terminal's text alone holds an idle page to 15 to 25
+        // frames a second; painting on the CPU, as WebKitGTK does for a
+        // machine without GL, gives it 60.
+        env: {
+            ...process.env, XDG_CONFIG_HOME: narrowToolbar(), LANG: process.env.VELMOR_WEBKIT_LANG ?? 'C.UTF-8',
+            WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1',
+        },
     });
     return { service, server: await service.start(30000) };
 }
