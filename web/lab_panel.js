@@ -5,8 +5,13 @@
 // (lab_link.js). It also gives the page window.velmor.lab (lab.js). The
 // runs train in the lab's worker: velmor and its panel go on meanwhile.
 import { createLab, mostRate } from './lab.js';
-import { LabChart, runColours } from './lab_chart.js';
 import { runsInLink, showRunsInLink } from './lab_link.js';
+
+// The chart's module, and uPlot with it, loads when the lab opens and after
+// the panel's, which the page asks for first: WebKit, given a module by two
+// graphs that load at once, may run one of them before the module's
+// bindings are set (uPlot's "Cannot access uninitialized variable").
+const chartModule = () => import('./panel.js').then(() => import('./lab_chart.js'));
 
 const byId = (id) => document.getElementById(id);
 const settingNames = ['rate', 'momentum', 'start', 'iterations'];
@@ -29,8 +34,10 @@ function numberIn(text) {
 const errorText = (error) => (error === 0 ? '0' : error.toPrecision(3));
 
 class LabPanel {
-    constructor(lab, own) {
+    // The third argument is the chart's module, lab_chart.js.
+    constructor(lab, own, { LabChart, runColours }) {
         this.lab = lab;
+        this.colours = runColours;
         this.own = own; // velmor's settings, the most iterations, the names, the threshold
         this.runs = [];
         this.numbered = 0;
@@ -103,12 +110,12 @@ class LabPanel {
     // The table, the chart of the last runs, one colour each, and the link.
     async show() {
         showRunsInLink(this.runs.map(({ settings }) => settings));
-        const drawn = this.runs.slice(-runColours.length);
+        const drawn = this.runs.slice(-this.colours.length);
         this.body.replaceChildren(...this.runs.map((run) => this.row(run, drawn.indexOf(run))));
         byId('lab-empty').hidden = this.runs.length > 0;
         this.ownErrors ??= (await this.lab.run({ ...this.ownSettings(), iterations: this.own.mostIterations })).errors;
         const iterations = Math.max(3, ...drawn.map(({ settings }) => settings.iterations));
-        this.chart.draw(this.ownErrors, drawn.map((run, k) => ({ colour: runColours[k], errors: run.result.errors })),
+        this.chart.draw(this.ownErrors, drawn.map((run, k) => ({ colour: this.colours[k], errors: run.result.errors })),
             this.runs.length > 0 ? iterations : 1000);
     }
 
@@ -119,7 +126,7 @@ class LabPanel {
         if (colour >= 0) {
             const key = document.createElement('span');
             key.className = 'lab-key';
-            key.style.background = runColours[colour];
+            key.style.background = this.colours[colour];
             head.append(key);
         }
         head.append(String(number));
@@ -148,8 +155,8 @@ window.velmor.lab = lab;
 const details = byId('lab-open');
 let panel;
 const openPanel = async () => {
-    panel ??= lab.own().then((own) => {
-        const made = new LabPanel(lab, own);
+    panel ??= Promise.all([lab.own(), chartModule()]).then(([own, chart]) => {
+        const made = new LabPanel(lab, own, chart);
         made.show();
         return made;
     });
