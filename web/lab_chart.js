@@ -8,6 +8,7 @@
 // (learning_curve.js); each run has a colour of its own, which the table of
 // runs shows beside it. Past 1,000 cycles of three iterations, one cycle in
 // two is drawn, then one in three and so on, and always the last.
+import './number_locale.js';
 import uPlot from './uPlot.esm.js';
 import { learntLine, patternLines, powersOfTen } from './learning_curve.js';
 

@@ -3,7 +3,8 @@
 // and Intl throws for a language that is no language tag: the "C" that
 // WebKit reports on a machine whose locale is C.UTF-8, or an empty one.
 // Then the page reports instead the language that Intl itself falls back
-// to. The learning curve imports this before uPlot, so it runs first.
+// to. Each module that imports uPlot imports this before it, so that it
+// runs first.
 function isLanguageTag(language) {
     try {
         new Intl.NumberFormat(language);
