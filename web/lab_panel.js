@@ -5,13 +5,8 @@
 // (lab_link.js). It also gives the page window.velmor.lab (lab.js). The
 // runs train in the lab's worker: velmor and its panel go on meanwhile.
 import { createLab, mostRate } from './lab.js';
+import { LabChart, runColours } from './lab_chart.js';
 import { runsInLink, showRunsInLink } from './lab_link.js';
-
-// The chart's module, and uPlot with it, loads when the lab opens and after
-// the panel's, which the page asks for first: WebKit, given a module by two
-// graphs that load at once, may run one of them before the module's
-// bindings are set (uPlot's "Cannot access uninitialized variable").
-const chartModule = () => import('./panel.js').then(() => import('./lab_chart.js'));
 
 const byId = (id) => document.getElementById(id);
 const settingNames = ['rate', 'momentum', 'start', 'iterations'];
@@ -34,10 +29,8 @@ function numberIn(text) {
 const errorText = (error) => (error === 0 ? '0' : error.toPrecision(3));
 
 class LabPanel {
-    // The third argument is the chart's module, lab_chart.js.
-    constructor(lab, own, { LabChart, runColours }) {
+    constructor(lab, own) {
         this.lab = lab;
-        this.colours = runColours;
         this.own = own; // velmor's settings, the most iterations, the names, the threshold
         this.runs = [];
         this.numbered = 0;
@@ -110,12 +103,12 @@ class LabPanel {
     // The table, the chart of the last runs, one colour each, and the link.
     async show() {
         showRunsInLink(this.runs.map(({ settings }) => settings));
-        const drawn = this.runs.slice(-this.colours.length);
+        const drawn = this.runs.slice(-runColours.length);
         this.body.replaceChildren(...this.runs.map((run) => this.row(run, drawn.indexOf(run))));
         byId('lab-empty').hidden = this.runs.length > 0;
         this.ownErrors ??= (await this.lab.run({ ...this.ownSettings(), iterations: this.own.mostIterations })).errors;
         const iterations = Math.max(3, ...drawn.map(({ settings }) => settings.iterations));
-        this.chart.draw(this.ownErrors, drawn.map((run, k) => ({ colour: this.colours[k], errors: run.result.errors })),
+        this.chart.draw(this.ownErrors, drawn.map((run, k) => ({ colour: runColours[k], errors: run.result.errors })),
             this.runs.length > 0 ? iterations : 1000);
     }
 
@@ -126,7 +119,7 @@ class LabPanel {
         if (colour >= 0) {
             const key = document.createElement('span');
             key.className = 'lab-key';
-            key.style.background = this.colours[colour];
+            key.style.background = runColours[colour];
             head.append(key);
         }
         head.append(String(number));
@@ -155,8 +148,8 @@ window.velmor.lab = lab;
 const details = byId('lab-open');
 let panel;
 const openPanel = async () => {
-    panel ??= Promise.all([lab.own(), chartModule()]).then(([own, chart]) => {
-        const made = new LabPanel(lab, own, chart);
+    panel ??= lab.own().then((own) => {
+        const made = new LabPanel(lab, own);
         made.show();
         return made;
     });
