@@ -301,7 +301,7 @@ const running = {
             this.frameAsked = false;
             if (!this.on || session.status !== null)
                 return;
-            session.panel?.refresh();
+            session.panel?.refresh({ curve: !input.hasLine });
             this.askFrame();
         });
     },

@@ -34,7 +34,10 @@ export class Panel {
     }
 
     // Shows the engine's state as it is now: at each paint turn of a Learn.
-    refresh() {
+    // Without `curve`, the curve waits: while a paste's lines are read, the
+    // page paints often, and drawing the curve's every point takes a frame
+    // of its own in some browsers; it is drawn once velmor waits again.
+    refresh({ curve = true } = {}) {
         const { session } = this;
         const last = session.lastIteration();
         const recognized = session.outputsFromRecognition();
@@ -44,7 +47,7 @@ export class Panel {
         });
         if (!recognized)
             this.network.showRecognition(null);
-        if (performance.now() - this.curveDrawnAt >= curveEveryMs)
+        if (curve && performance.now() - this.curveDrawnAt >= curveEveryMs)
             this.drawCurve();
         this.trainingSet.update(last, recognized);
     }

@@ -7,19 +7,17 @@
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { after, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-const built = process.env.VELMOR_WEB_PAGE ?? fileURLToPath(new URL('../../build/web/site', import.meta.url));
+import { commandPrompt, enter, pageUnderTest, runNative, screenOf, webPage } from './velmor_page.mjs';
+
 const site = mkdtempSync(join(tmpdir(), 'velmor-site-'));
-cpSync(built, site, { recursive: true });
+cpSync(webPage, site, { recursive: true });
 after(() => rmSync(site, { recursive: true, force: true }));
-process.env.VELMOR_WEB_PAGE = site;
-const { commandPrompt, enter, pageUnderTest, runNative, screenOf } = await import('./velmor_page.mjs');
 
-const velmorPage = pageUnderTest();
+const velmorPage = pageUnderTest(site);
 
 // Reloads the page and waits for its first prompt.
 async function reload(page) {

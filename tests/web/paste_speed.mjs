@@ -9,8 +9,9 @@
 //   node tests/web/paste_speed.mjs [COMMANDS]      (20000 by default)
 import { spawnSync } from 'node:child_process';
 
+import { launchChromium } from './browsers/chromium.mjs';
 import { serve } from './static_server.mjs';
-import { launchBrowser, nativeVelmor, webPage, withModule } from './velmor_page.mjs';
+import { nativeVelmor, webPage, withModule } from './velmor_page.mjs';
 
 const commands = Number(process.argv[2] ?? 20000);
 const each = 1000;
@@ -39,7 +40,7 @@ const timePrompts = withModule((module) => {
 });
 
 const server = await serve(webPage);
-const browser = await launchBrowser();
+const browser = await launchChromium();
 console.log(`${commands} commands pasted at once, the time per command (ms) by the page's clock:`);
 for (const [name, cycle] of Object.entries(cycles)) {
     const keys = Array.from({ length: commands }, (_, n) => cycle[n % cycle.length]).join('');

@@ -250,12 +250,13 @@ export function screenOf(merged, replies) {
     return shownText(merged, replies).replace(/\n$/, '').split('\n').map(expandTabs);
 }
 
-// The page served and the browser started for the tests of one file:
+// The page served (the folder `folder`, the built site unless another is
+// given) and the browser started for the tests of one file:
 // `open()` gives a fresh session, `server.served` what was served.
-export function pageUnderTest() {
+export function pageUnderTest(folder = webPage) {
     const under = {};
     before(async () => {
-        under.server = await serve(webPage);
+        under.server = await serve(folder);
         under.browser = await launchBrowser();
     });
     after(async () => {
