@@ -23,6 +23,8 @@
 // line, none at the end of input. A read that waited for its line handed
 // the page control until then: it sets `*page_had_control_ms` to the
 // page's clock.
+// The page's side is JavaScript, which clang-format would take for C++.
+// clang-format off
 EM_JS(long, velmor_terminal_read, (char* bytes, std::size_t size, double* page_had_control_ms), {
     return Asyncify.handleSleep((resume) => Module.velmorTerminal.read(size).then((read) => {
         HEAPU8.set(read.line, bytes);
@@ -48,6 +50,7 @@ EM_JS(void, velmor_terminal_wait, (), {
         }
     }));
 });
+// clang-format on
 
 // A turn of the page between lines typed ahead: returns once the page has
 // shown and painted what velmor wrote, or at once after a Ctrl-C.
