@@ -50,7 +50,6 @@ EM_JS(void, velmor_terminal_wait, (), {
         }
     }));
 });
-// clang-format on
 
 // A turn of the page between lines typed ahead: returns once the page has
 // shown and painted what velmor wrote, or at once after a Ctrl-C.
@@ -64,6 +63,7 @@ EM_JS(void, velmor_terminal_turn, (), {
         }
     }));
 });
+// clang-format on
 
 // Whether Ctrl-C has been typed. The page sets the flag and ends any read
 // or wait in progress (the read with no bytes).
