@@ -34,7 +34,7 @@ void network_construction(benchmark::State& state)
     allocate_zeroed = from_block;
     for (auto _ : state) {
         block_used = 0;
-        generator_state = 1;
+        generator_state = generator_start;
         create_processing_units(pu);
         create_in_out_links(pu);
         benchmark::ClobberMemory();

@@ -35,9 +35,11 @@ velmor_use_flags(velmor PRIVATE LINK
     -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=20
     OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")
 
-# The view through which the page reads the engine stands with the page.
-target_sources(velmor_console PRIVATE ${PROJECT_SOURCE_DIR}/web/engine_view.cpp
-    ${PROJECT_SOURCE_DIR}/web/iteration_record.cpp)
+# The page's velmor starts the dialogue with the view through which the page
+# reads the engine watching it; the view stands with the page.
+set_property(TARGET velmor PROPERTY SOURCES
+    ${PROJECT_SOURCE_DIR}/web/page_main.cpp ${PROJECT_SOURCE_DIR}/web/engine_view.cpp)
+target_link_libraries(velmor PRIVATE velmor_view)
 
 # The lab's engine (web/lab_engine.cpp): velmor's learning code from its lab
 # twins, where the rate and the momentum are settable, with the engine view
@@ -45,9 +47,8 @@ target_sources(velmor_console PRIVATE ${PROJECT_SOURCE_DIR}/web/engine_view.cpp
 # lab_engine.wasm, an ES module for a module worker. It has no main; each
 # run instantiates it afresh.
 add_executable(velmor_lab ${PROJECT_SOURCE_DIR}/web/lab_engine.cpp
-                          ${PROJECT_SOURCE_DIR}/web/engine_view.cpp
-                          ${PROJECT_SOURCE_DIR}/web/iteration_record.cpp)
-target_link_libraries(velmor_lab PRIVATE velmor_lab_run velmor_lean)
+                          ${PROJECT_SOURCE_DIR}/web/engine_view.cpp)
+target_link_libraries(velmor_lab PRIVATE velmor_lab_run velmor_view_lab velmor_lean)
 velmor_use_flags(velmor_lab PRIVATE LINK
     --no-entry -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createLabEngine
     -sENVIRONMENT=worker -sFILESYSTEM=0

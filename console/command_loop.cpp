@@ -36,9 +36,29 @@ int end_status()
     return input_failed() ? read_failure_status : quit_status;
 }
 
-} // namespace
+// The modes as the watch asks for them: velmor's own, unwatched, or told
+// to a watch.
+bool learn_mode(unit_table pu, unwatched)
+{
+    return learn(pu);
+}
 
-int command_cycle(unit_table pu)
+bool learn_mode(unit_table pu, const dialogue_watch& watch)
+{
+    return learn(pu, watch);
+}
+
+bool recognize_mode(unit_table pu, unwatched)
+{
+    return recognize(pu);
+}
+
+bool recognize_mode(unit_table pu, const dialogue_watch& watch)
+{
+    return recognize(pu, watch);
+}
+
+template <typename Watch> int watched_cycle(unit_table pu, const Watch& watch)
 {
     for (;;) {
         testval = start_threshold;
@@ -51,13 +71,13 @@ int command_cycle(unit_table pu)
         case 'L':
         case 'l':
             put_text("\n\tLEARN MODE\n\n");
-            if (!learn(pu))
+            if (!learn_mode(pu, watch))
                 return end_status();
             break;
         case 'R':
         case 'r':
             put_text("\n\tRECOGNIZE MODE\n\n");
-            if (!recognize(pu))
+            if (!recognize_mode(pu, watch))
                 return end_status();
             break;
         case 'Q':
@@ -69,15 +89,37 @@ int command_cycle(unit_table pu)
     }
 }
 
-int run_dialogue()
+template <typename Watch> int watched_dialogue(const Watch& watch)
 {
     open_console(standard_input);
     print_header();
     create_processing_units(pu);
     create_in_out_links(pu);
-    const int status = command_cycle(pu);
+    const int status = watched_cycle(pu, watch);
     flush_output();
     return status;
+}
+
+} // namespace
+
+int command_cycle(unit_table pu)
+{
+    return watched_cycle(pu, unwatched{});
+}
+
+int command_cycle(unit_table pu, const dialogue_watch& watch)
+{
+    return watched_cycle(pu, watch);
+}
+
+int run_dialogue()
+{
+    return watched_dialogue(unwatched{});
+}
+
+int run_dialogue(const dialogue_watch& watch)
+{
+    return watched_dialogue(watch);
 }
 
 } // namespace velmor

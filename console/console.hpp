@@ -59,19 +59,45 @@ void put_text(const char* text);
 [[gnu::format(printf, 1, 2)]] void put_formatted(const char* format, ...);
 void flush_output();
 
+// What watches the dialogue: told before and after each training iteration
+// of a Learn (after it once its weights have changed), and at the end of
+// each Recognize, before the next command resets the threshold. The web
+// page's view of the engine watches so; velmor itself runs unwatched, and
+// there the calls are no code at all.
+struct dialogue_watch {
+    void (*iteration_starting)();
+    void (*iteration_done)();
+    void (*recognition_done)();
+};
+struct unwatched {
+    static void iteration_starting()
+    {
+    }
+    static void iteration_done()
+    {
+    }
+    static void recognition_done()
+    {
+    }
+};
+
 void print_header();
 // The first byte of the command reply; none at end of input.
 std::optional<char> get_command(const char* s);
 // Runs commands until Quit or end of input; returns the exit status.
 int command_cycle(unit_table pu);
+int command_cycle(unit_table pu, const dialogue_watch& watch);
 // The whole dialogue on standard input and output, as velmor runs it: the
 // banner, the network, the command cycle, the last output. Returns the exit
 // status.
 int run_dialogue();
+int run_dialogue(const dialogue_watch& watch);
 
 // The modes return false when the input ended inside them.
 bool learn(unit_table pu);
+bool learn(unit_table pu, const dialogue_watch& watch);
 bool recognize(unit_table pu);
+bool recognize(unit_table pu, const dialogue_watch& watch);
 void print_behaviour(unit_table pu);
 
 // Answers --help and --version, if the arguments hold one of them before a

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "console/console.hpp"
-#include "console/platform/platform.hpp"
 #include "learning/learning.hpp"
 #include "scenario/scenario.hpp"
 
@@ -46,7 +45,9 @@ bool read_count(const char* reply, std::int16_t& temp)
 }
 
 // A non-zero count becomes the default of this and every later command.
-void take_count(const char* reply)
+// This and the report are inline: both Learn modes, unwatched and watched,
+// take the count and report within their own code.
+inline void take_count(const char* reply)
 {
     std::int16_t temp = 0;
     if (!read_count(reply, temp))
@@ -59,7 +60,7 @@ void take_count(const char* reply)
 }
 
 // The last three iterations record their errors, one for each pattern.
-void train(unit_table pu)
+template <typename Watch> void train(unit_table pu, const Watch& watch)
 {
     put_text("\nLearning ");
     // Read once: the loop runs the count that the command began with.
@@ -71,14 +72,14 @@ void train(unit_table pu)
             put_text(".");
             flush_output();
         }
-        training_iteration_starting();
+        watch.iteration_starting();
         bp_learn(pu, i >= first_recorded ? 1 : 0);
-        training_iteration_done();
+        watch.iteration_done();
     }
     put_text(" Done\n\n");
 }
 
-void report()
+inline void report()
 {
     std::int16_t smart = 1;
     for (int k = 0; k < training_patterns; ++k) {
@@ -96,9 +97,7 @@ void report()
                       "should do more learning.\n");
 }
 
-} // namespace
-
-bool learn(unit_table pu)
+template <typename Watch> bool learn_watched(unit_table pu, const Watch& watch)
 {
     char prompt[64];
     std::snprintf(prompt, sizeof prompt,
@@ -107,9 +106,21 @@ bool learn(unit_table pu)
     if (!reply_line(prompt, tempstr))
         return false;
     take_count(tempstr);
-    train(pu);
+    train(pu, watch);
     report();
     return true;
+}
+
+} // namespace
+
+bool learn(unit_table pu)
+{
+    return learn_watched(pu, unwatched{});
+}
+
+bool learn(unit_table pu, const dialogue_watch& watch)
+{
+    return learn_watched(pu, watch);
 }
 
 } // namespace velmor

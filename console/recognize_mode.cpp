@@ -4,14 +4,17 @@
 #include <cstdio>
 
 #include "console/console.hpp"
-#include "console/platform/platform.hpp"
 #include "learning/learning.hpp"
 #include "scenario/scenario.hpp"
 
 namespace velmor
 {
 
-bool recognize(unit_table pu)
+namespace
+{
+
+template <typename Watch>
+bool recognize_watched(unit_table pu, const Watch& watch)
 {
     char tempstr[reply_capacity];
     for (std::int16_t i = 0; i < feature_count; ++i) {
@@ -26,8 +29,20 @@ bool recognize(unit_table pu)
     propagate(pu);
     put_text("\nLittle Red Riding Hood: \n");
     print_behaviour(pu);
-    recognition_done();
+    watch.recognition_done();
     return true;
+}
+
+} // namespace
+
+bool recognize(unit_table pu)
+{
+    return recognize_watched(pu, unwatched{});
+}
+
+bool recognize(unit_table pu, const dialogue_watch& watch)
+{
+    return recognize_watched(pu, watch);
 }
 
 // Lowers the threshold by repeated subtraction, one "?" per step, until a

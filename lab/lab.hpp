@@ -25,9 +25,9 @@ struct lab_watch {
     void (*done)(double error);
 };
 
-// Sets the engine's rate, momentum and generator state to `settings`, builds
-// a fresh network into the unit table pu (freeing the records of the one it
-// held, which the default allocator gave), and trains it for `iterations`
+// Puts the engine to a fresh start (start_afresh), sets its rate, momentum
+// and generator state to `settings`, builds a fresh network into the unit
+// table pu, and trains it for `iterations`
 // iterations from the Wolf on, recording every error. Returns the least
 // count n >= 3 after which a Learn of n iterations would find every pattern
 // learnt (the errors of iterations n - 2, n - 1 and n all at most the Learn

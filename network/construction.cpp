@@ -6,7 +6,7 @@
 namespace velmor
 {
 
-std::uint32_t generator_state = 1;
+std::uint32_t generator_state = generator_start;
 
 std::int16_t rand()
 {

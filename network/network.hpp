@@ -84,8 +84,9 @@ link* create_link(link* start_inlist, std::int16_t to_uid, link* start_outlist,
                   std::int16_t from_uid, const char* label, double wt,
                   double data);
 
-// The generator of the initial weights: one 32-bit state, 1 at process
-// start, advanced only by the 49 draws of construction.
+// The generator of the initial weights: one 32-bit state, generator_start
+// at process start, advanced only by the 49 draws of construction.
+inline constexpr std::uint32_t generator_start = 1;
 extern std::uint32_t generator_state;
 std::int16_t rand();
 double myrandom();
@@ -93,5 +94,21 @@ double myrandom();
 // Construction, once at start-up: the 17 units, then the 49 links.
 void create_processing_units(unit** pu);
 void create_in_out_links(unit_table pu);
+
+// The one order in which every list of all the links numbers them, k =
+// 0..48: the in-links of units 6..15, unit after unit, each unit's in the
+// order its net input sums them. links_in_order fills `by_k` with them.
+using link_list = const link* [link_count];
+void links_in_order(unit_table pu, link_list& by_k);
+// The k of link `l` in that order, or -1 when it is none of them.
+int link_number(const link_list& by_k, const link* l);
+
+// Puts every global of the engine as the process starts it: no network in
+// pu (the records of the one it held, which the default allocator gave,
+// are freed), the generator at generator_start, the Wolf next, no error
+// recorded, velmor's iteration count, threshold and learning settings, and
+// no Recognize answers. A process that trains more than one network from
+// the start (the lab, the tools, the tests) calls it before building each.
+void start_afresh();
 
 } // namespace velmor

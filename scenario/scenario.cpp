@@ -29,9 +29,9 @@ const char* const behaviour[behaviour_count] = {
     "Kisses on Cheek", "Offers Food", "Flirts with Woodcutter",
 };
 
-std::int16_t iterations = 250;
-learning_setting learning_rate = 0.2;
-learning_setting momentum = 0.9;
+std::int16_t iterations = start_iterations;
+learning_setting learning_rate = own_learning_rate;
+learning_setting momentum = own_momentum;
 double testval = start_threshold;
 std::int16_t decided = 0;
 

@@ -46,7 +46,9 @@ inline const char* const pattern_character[training_patterns] = {
 inline constexpr double start_threshold = 0.8;
 inline constexpr double threshold_step = 0.01;
 
-extern std::int16_t iterations; // the iteration count, 250 at start
+inline constexpr std::int16_t start_iterations = 250;
+extern std::int16_t
+    iterations; // the iteration count, start_iterations at start
 // The threshold that an output must be above for Recognize to print its
 // behaviour: start_threshold at the start of every command, lowered by
 // threshold_step (one "?") while no output is above it.
@@ -57,6 +59,8 @@ extern std::int16_t decided;
 
 // The learning rate, 0.2, and the momentum, 0.9: fixed, but in the lab's
 // build (VELMOR_LAB), whose runs set them before they train.
+inline constexpr double own_learning_rate = 0.2;
+inline constexpr double own_momentum = 0.9;
 #ifdef VELMOR_LAB
 using learning_setting = double;
 #else

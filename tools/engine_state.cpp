@@ -38,7 +38,7 @@
 #include "learning/learning.hpp"
 #include "network/network.hpp"
 #include "scenario/scenario.hpp"
-#include "web/iteration_record.hpp"
+#include "view/iteration_record.hpp"
 
 namespace
 {
@@ -93,17 +93,16 @@ void write_network(std::FILE* to)
             to, "%s{\"id\":%d,\"output\":\"%016llx\",\"delta\":\"%016llx\"}",
             id == 0 ? "" : ",", id, bits(pu[id]->output), bits(pu[id]->delta));
     std::fputs("],\"links\":[", to);
-    const char* separator = "";
-    for (std::int16_t id = velmor::first_hidden; id < velmor::bias_uid; ++id)
-        for (const velmor::link* l = pu[id]->inlinks; l != nullptr;
-             l = l->next_inlink) {
-            std::fprintf(to,
-                         "%s{\"from\":%d,\"to\":%d,\"weight\":\"%016llx\","
-                         "\"change\":\"%016llx\"}",
-                         separator, l->from_unit, l->to_unit, bits(l->weight),
-                         bits(l->data));
-            separator = ",";
-        }
+    velmor::link_list by_k;
+    velmor::links_in_order(pu, by_k);
+    for (int k = 0; k < velmor::link_count; ++k) {
+        const velmor::link* l = by_k[k];
+        std::fprintf(to,
+                     "%s{\"from\":%d,\"to\":%d,\"weight\":\"%016llx\","
+                     "\"change\":\"%016llx\"}",
+                     k == 0 ? "" : ",", l->from_unit, l->to_unit,
+                     bits(l->weight), bits(l->data));
+    }
     std::fputs("],\"patternErrors\":", to);
     write_hex_array(to, velmor::training_patterns,
                     [](int k) { return velmor::pattern_err[k]; });
@@ -221,23 +220,21 @@ void write_iteration(long number)
         std::fputs("]}", stdout);
     }
     std::fputs("],\"links\":[", stdout);
-    int k = 0;
-    for (std::int16_t id = velmor::first_hidden; id < velmor::bias_uid; ++id)
-        for (const velmor::link* l = pu[id]->inlinks; l != nullptr;
-             l = l->next_inlink, ++k) {
-            std::printf("%s{\"from\":%d,\"to\":%d", k == 0 ? "" : ",",
-                        l->from_unit, l->to_unit);
-            write_figure("weightBefore", record.weight_before[k]);
-            write_figure("netTerm", working.net_terms.term[k]);
-            write_figure("netSum", working.net_terms.sum[k]);
-            write_figure("errorTerm", working.error_terms.term[k]);
-            write_figure("errorSum", working.error_terms.sum[k]);
-            write_figure("gradientPart", working.gradient_part[k]);
-            write_figure("momentumPart", working.momentum_part[k]);
-            write_figure("change", l->data);
-            write_figure("weightAfter", l->weight);
-            std::fputc('}', stdout);
-        }
+    for (int k = 0; k < velmor::link_count; ++k) {
+        const velmor::link* l = record.links[k];
+        std::printf("%s{\"from\":%d,\"to\":%d", k == 0 ? "" : ",", l->from_unit,
+                    l->to_unit);
+        write_figure("weightBefore", record.weight_before[k]);
+        write_figure("netTerm", working.net_terms.term[k]);
+        write_figure("netSum", working.net_terms.sum[k]);
+        write_figure("errorTerm", working.error_terms.term[k]);
+        write_figure("errorSum", working.error_terms.sum[k]);
+        write_figure("gradientPart", working.gradient_part[k]);
+        write_figure("momentumPart", working.momentum_part[k]);
+        write_figure("change", l->data);
+        write_figure("weightAfter", l->weight);
+        std::fputc('}', stdout);
+    }
     std::fputs("]}\n", stdout);
 }
 
@@ -292,11 +289,13 @@ int main(int argc, char** argv)
         write_errors(std::strtol(argv[2], nullptr, 10));
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "--iteration") == 0) {
+    const bool iteration =
+        argc == 3 && std::strcmp(argv[1], "--iteration") == 0;
+    if (iteration && std::strtol(argv[2], nullptr, 10) >= 1) {
         write_iteration(std::strtol(argv[2], nullptr, 10));
         return 0;
     }
-    if (argc != 2) {
+    if (argc != 2 || iteration) {
         std::fputs("usage: engine_state STATE_FILE < replies\n"
                    "       engine_state --errors N\n"
                    "       engine_state --iteration N\n"

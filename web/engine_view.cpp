@@ -8,11 +8,11 @@
 #include <emscripten.h>
 
 #include "console/console.hpp"
-#include "console/platform/platform.hpp"
 #include "learning/learning.hpp"
 #include "network/network.hpp"
 #include "scenario/scenario.hpp"
-#include "web/iteration_record.hpp"
+#include "view/iteration_record.hpp"
+#include "web/engine_view.hpp"
 
 namespace velmor
 {
@@ -76,20 +76,17 @@ int lowerings()
     return count;
 }
 
-// Entry k of the links that end in units 6..15, unit after unit, each
-// unit's in-links in list order; null past the last.
+// Link k of the network's one order.
 const link* link_at(int k)
 {
-    for (std::int16_t id = first_hidden; id < bias_uid; ++id)
-        for (const link* l = pu[id]->inlinks; l != nullptr; l = l->next_inlink)
-            if (k-- == 0)
-                return l;
-    return nullptr;
+    link_list by_k;
+    links_in_order(pu, by_k);
+    return by_k[k];
 }
 
 } // namespace
 
-void training_iteration_starting()
+void view_iteration_starting()
 {
     record_start(last_iteration, pu);
 }
@@ -97,7 +94,7 @@ void training_iteration_starting()
 // bp_adjust_weights leaves every unit's output as the iteration's forward
 // pass set it, so the error measured now is the one of that pass, before
 // the weights changed, for the pattern that the cycle has just left.
-void training_iteration_done()
+void view_iteration_done()
 {
     const auto presented = static_cast<std::int16_t>(
         pattern == 0 ? training_patterns - 1 : pattern - 1);
@@ -113,7 +110,7 @@ void training_iteration_done()
 
 // print_behaviour's last scan wrote each behaviour whose output is above
 // the threshold where it stopped, and the scans before it wrote none.
-void recognition_done()
+void view_recognition_done()
 {
     outputs_from_recognition = true;
     ++recognitions;
@@ -125,6 +122,9 @@ void recognition_done()
         if (pu[id]->output > testval)
             printed[printed_count++] = id - first_output;
 }
+
+const dialogue_watch view_watch = {view_iteration_starting, view_iteration_done,
+                                   view_recognition_done};
 
 } // namespace velmor
 

@@ -9,10 +9,10 @@
 #include <emscripten.h>
 #include <limits>
 
-#include "console/platform/platform.hpp"
 #include "lab/lab.hpp"
 #include "network/network.hpp"
 #include "scenario/scenario.hpp"
+#include "web/engine_view.hpp"
 
 extern "C" {
 
@@ -48,8 +48,8 @@ EMSCRIPTEN_KEEPALIVE int velmor_lab_run(double rate, double momentum,
                                         unsigned start, int iterations)
 {
     return velmor::run_lab({rate, momentum, start}, iterations,
-                           {velmor::training_iteration_starting,
-                            [](double) { velmor::training_iteration_done(); }});
+                           {velmor::view_iteration_starting,
+                            [](double) { velmor::view_iteration_done(); }});
 }
 
 } // extern "C"

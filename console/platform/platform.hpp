@@ -57,26 +57,4 @@ enum class direction { input, output };
 // ended or failed); it may also return early, after a signal.
 void wait_until_ready(int fd, direction way);
 
-// Told before and after each training iteration of a Learn (after it once
-// its weights have changed), and at the end of each Recognize, before the
-// next command resets the threshold. The web page records every
-// iteration's error, the last iteration's working and where each Recognize
-// stopped, for its view of the engine (web/engine_view.cpp); elsewhere
-// nothing watches, and the calls are no code at all.
-#ifdef __EMSCRIPTEN__
-void training_iteration_starting();
-void training_iteration_done();
-void recognition_done();
-#else
-inline void training_iteration_starting()
-{
-}
-inline void training_iteration_done()
-{
-}
-inline void recognition_done()
-{
-}
-#endif
-
 } // namespace velmor

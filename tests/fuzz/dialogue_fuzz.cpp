@@ -4,9 +4,9 @@
 // failed write, through the real Reply line, count parsing, answer reading
 // and output buffer. The input also plans how its reads and its writes go
 // (scripted_streams.hpp): short, interrupted, not ready, failing, or at a
-// terminal. The network is built once,
-// as in the program; before each input the training state is put back as
-// construction left it, so that every input meets the same fresh network.
+// terminal. Before each input the engine is put to a fresh start and the
+// network built as start-up builds it, so that every input meets the same
+// fresh network.
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +16,10 @@
 #include <unistd.h>
 
 #include "console/console.hpp"
+#include "fresh_network.hpp"
 #include "learning/learning.hpp"
 #include "network/network.hpp"
 #include "scripted_streams.hpp"
-#include "training_state.hpp"
 
 namespace velmor_fuzz
 {
@@ -27,8 +27,6 @@ namespace
 {
 
 using velmor::pu;
-
-velmor::training_state fresh;
 
 // The console asks its descriptors only whether they are terminals, and
 // waits on them (poll) when a read finds no data yet or a write cannot take
@@ -98,9 +96,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     dup2(velmor_fuzz::plain_output, STDOUT_FILENO);
     velmor::leave_after_output_failure = velmor_fuzz::leave_dialogue;
     velmor::print_header();
-    velmor::create_processing_units(velmor::pu);
-    velmor::create_in_out_links(velmor::pu);
-    velmor_fuzz::fresh = velmor::save_training_state();
     return 0;
 }
 
@@ -108,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes,
                                       std::size_t size)
 {
     using namespace velmor_fuzz;
-    velmor::restore_training_state(fresh);
+    velmor::restore_fresh_network();
     pu[velmor::first_hidden]->unit_delta_f = counted_delta_f_hid;
     iterations_left = training_budget;
     const call_plan reads = take_plan(bytes, size);

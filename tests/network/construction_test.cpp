@@ -31,7 +31,7 @@ std::uint32_t state_before_draw(std::uint16_t r)
 
 TEST(Generator, FirstTenValuesFromTheInitialState)
 {
-    generator_state = 1;
+    generator_state = generator_start;
     const std::int16_t expected[] = {346,  130,   10982, 1090,  11656,
                                      7117, 17595, 6415,  22948, 31126};
     for (std::int16_t value : expected)
@@ -152,6 +152,53 @@ TEST_F(BuiltNetwork, EveryLinkStartsUnlabelledWithoutChangeAndEachListHoldsIt)
         }
     }
     EXPECT_EQ(links, link_count);
+}
+
+// The one numbering of all the links: unit after unit from 6 to 15, each
+// unit's in-links as its in-list holds them, every link once.
+TEST_F(BuiltNetwork, OneOrderNumbersEveryLinkUnitAfterUnit)
+{
+    link_list by_k;
+    links_in_order(pu, by_k);
+    int k = 0;
+    for (std::int16_t id = first_hidden; id < bias_uid; ++id)
+        for (const link* l = pu[id]->inlinks; l; l = l->next_inlink, ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(by_k[k], l);
+            EXPECT_EQ(link_number(by_k, l), k);
+        }
+    EXPECT_EQ(k, link_count);
+    const link elsewhere{};
+    EXPECT_EQ(link_number(by_k, &elsewhere), -1);
+}
+
+// Whatever a dialogue did to the engine, a fresh start puts every global
+// as the process starts it, and the network built then is the first one.
+TEST_F(BuiltNetwork, FreshStartPutsTheEngineAsTheProcessStartsIt)
+{
+    const double first_weight_into_15 = pu[15]->inlinks->weight;
+    for (int i = 0; i < 4; ++i)
+        bp_learn(pu, 1);
+    iterations = 7;
+    testval = 0.3;
+    decided = 1;
+    input_pat[recognition_row][2] = 1.0;
+
+    start_afresh();
+    for (const unit* u : pu)
+        EXPECT_EQ(u, nullptr);
+    EXPECT_EQ(generator_state, generator_start);
+    EXPECT_EQ(pattern, 0);
+    for (double error : pattern_err)
+        EXPECT_EQ(error, 0.0);
+    EXPECT_EQ(iterations, start_iterations);
+    EXPECT_EQ(testval, start_threshold);
+    EXPECT_EQ(decided, 0);
+    for (double answer : input_pat[recognition_row])
+        EXPECT_EQ(answer, 0.0);
+    create_processing_units(pu);
+    create_in_out_links(pu);
+    EXPECT_EQ(pu[15]->inlinks->weight, first_weight_into_15);
 }
 
 // Link numbers count in creation order from 1: 16 to 6 first, 8 to 15 last.

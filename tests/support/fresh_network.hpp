@@ -6,7 +6,7 @@
 namespace velmor
 {
 
-// Puts back the state that construction left, once, before main began.
+// Puts the engine to a fresh start and builds the network as start-up does.
 void restore_fresh_network();
 
 } // namespace velmor

@@ -185,9 +185,10 @@ std::string network_svg()
     // and labels what they share.
     svg += title() + "<rect width=\"960\" height=\"640\" fill=\"white\"/>\n"
                      "<g stroke=\"#5d6d7e\" stroke-opacity=\"0.75\">\n";
-    for (const velmor::unit* u : pu)
-        for (const velmor::link* l = u->inlinks; l; l = l->next_inlink)
-            svg += line(*l);
+    velmor::link_list by_k;
+    velmor::links_in_order(pu, by_k);
+    for (const velmor::link* l : by_k)
+        svg += line(*l);
     return svg + "</g>\n<g stroke=\"#1b2631\" stroke-width=\"1.5\">\n" +
            circles() + "</g>\n<g fill=\"#000000\">\n" + units() + headings() +
            "</g>\n</svg>\n";

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-// One training iteration as the page's view gives it (window.velmor
-// .iteration() in web/engine_view.js): what it started from, kept before
-// it ran, and its working, formed afterwards from that and from what the
-// iteration left in the network, with the terms of learning/learning.hpp
-// that the passes themselves use. The view (engine_view.cpp) and the
-// native reference of its tests (tools/engine_state.cpp) both keep it so.
+// The engine's view of a training iteration: what it started from, kept
+// before it ran, and its working, formed afterwards from that and from what
+// the iteration left in the network, with the terms of learning/learning.hpp
+// that the passes themselves use. The page's view (window.velmor
+// .iteration()), its lab's engine and the native tools all link this one
+// library.
 //
-// Links are numbered k = 0..48 as network() lists them: the in-links of
-// units 6..15, unit after unit, each unit's in the order its net input
-// sums them. A figure that a unit or link does not have is a quiet NaN.
+// Links are numbered k = 0..48 in the network's one order (links_in_order,
+// network/network.hpp). A figure that a unit or link does not have is a
+// quiet NaN.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ namespace velmor
 // What an iteration starts from and what it alone leaves: a Recognize
 // after it sets the outputs again, and the next iteration the rest.
 struct iteration_record {
-    const link* links[link_count] = {}; // by k, once the first iteration starts
+    link_list links = {};             // by k, once the first iteration starts
     std::uint64_t number = 0;         // 1 for the first iteration; 0 before it
     std::int16_t pattern = 0;         // 0 Wolf, 1 Grandma, 2 Woodcutter
     double error = 0.0;               // the pattern's error in its forward pass

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The record of an iteration and its working (iteration_record.hpp).
-#include "web/iteration_record.hpp"
+#include "view/iteration_record.hpp"
 
 #include <limits>
 
@@ -15,26 +15,9 @@ namespace
 
 constexpr double none = std::numeric_limits<double>::quiet_NaN();
 
-void links_in_order(unit_table pu, const link* (&order)[link_count])
-{
-    int k = 0;
-    for (std::int16_t id = first_hidden; id < bias_uid; ++id)
-        for (const link* l = pu[id]->inlinks; l != nullptr; l = l->next_inlink)
-            order[k++] = l;
-}
-
-int index_of(const link* const (&order)[link_count], const link* l)
-{
-    for (int k = 0; k < link_count; ++k)
-        if (order[k] == l)
-            return k;
-    return -1;
-}
-
 // Each unit's net input, term by term along its in-list, from the weights
 // the iteration began with.
-void work_forward(const iteration_record& record,
-                  const link* const (&order)[link_count],
+void work_forward(const iteration_record& record, const link_list& order,
                   iteration_working& working)
 {
     for (int k = 0; k < link_count; ++k) {
@@ -66,15 +49,14 @@ void work_error(const iteration_record& record, iteration_working& working)
 // Each hidden unit's error_sum, term by term along its out-list, from the
 // weights the iteration began with.
 void work_backward(const iteration_record& record, unit_table pu,
-                   const link* const (&order)[link_count],
-                   iteration_working& working)
+                   const link_list& order, iteration_working& working)
 {
     for (std::int16_t id = 0; id < unit_count; ++id) {
         int at = 0;
         double sum = 0.0;
         for (const link* l = pu[id]->outlinks; l != nullptr;
              l = l->next_outlink) {
-            const int k = index_of(order, l);
+            const int k = link_number(order, l);
             working.out_link[id][at++] = k;
             if (id < first_hidden || id >= first_output)
                 continue;

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+// The engine's view of an iteration: its record and working, checked against
+// the network's own lists.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "fresh_network.hpp"
+#include "learning/learning.hpp"
+#include "view/iteration_record.hpp"
+
+namespace velmor
+{
+namespace
+{
+
+// Iterations `count` of a fresh network, the last one recorded and worked
+// out. The working starts filled with a byte pattern that no figure has, so
+// a row that work_out leaves unwritten shows.
+void work_out_iteration(int count, iteration_record& record,
+                        iteration_working& working)
+{
+    restore_fresh_network();
+    for (int i = 0; i < count; ++i) {
+        const std::int16_t presented = pattern;
+        record_start(record, pu);
+        bp_learn(pu, 0);
+        record_end(record, pu, presented);
+    }
+    std::memset(&working, 0x5a, sizeof working);
+    work_out(record, pu, working);
+}
+
+// Every unit's out-list as the view gives it: the k of each link along the
+// list from its head, then -1. An input unit feeds the three hidden units,
+// a hidden unit the seven outputs, the bias all ten; an output unit none.
+TEST(IterationWorking, OutListsFollowEveryUnitsList)
+{
+    iteration_record record;
+    static iteration_working working;
+    work_out_iteration(5, record, working);
+    for (std::int16_t id = 0; id < unit_count; ++id) {
+        SCOPED_TRACE(id);
+        int at = 0;
+        for (const link* l = pu[id]->outlinks; l; l = l->next_outlink, ++at) {
+            const int k = working.out_link[id][at];
+            ASSERT_GE(k, 0);
+            ASSERT_LT(k, link_count);
+            EXPECT_EQ(record.links[k], l);
+        }
+        EXPECT_EQ(working.out_link[id][at], -1);
+        const int expected = id < first_hidden   ? 3
+                             : id < first_output ? 7
+                             : id < bias_uid     ? 0
+                                                 : 10;
+        EXPECT_EQ(at, expected);
+    }
+}
+
+// The record keeps what the iteration began with and what its forward pass
+// gave: the weights and changes before it, and the error of its pattern.
+TEST(IterationRecord, KeepsTheStartAndTheForwardPass)
+{
+    iteration_record record;
+    static iteration_working working;
+    work_out_iteration(1, record, working);
+    EXPECT_EQ(record.number, 1U);
+    EXPECT_EQ(record.pattern, 0);
+    for (int k = 0; k < link_count; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(record.change_before[k], 0.0);
+        EXPECT_EQ(record.weight_before[k] + record.links[k]->data,
+                  record.links[k]->weight);
+    }
+    EXPECT_EQ(record.error, pattern_error(0, pu));
+}
+
+} // namespace
+} // namespace velmor
