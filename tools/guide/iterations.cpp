@@ -2,6 +2,12 @@
 // The first two training iterations from a fresh start, worked through: the
 // Wolf's forward pass, its error, the deltas and the weight changes of the
 // first iteration; then the momentum part of the second, Grandma's.
+//
+// The engine's view (view/iteration_record.hpp) works out every iteration
+// for the page; this working of the first two is the guide's own, kept as
+// an independent check: each figure here is formed from the formulas as the
+// guide states them and must equal the engine's to the last bit, so a fault
+// in the passes or in the view's terms cannot go into the guide unseen.
 #include <cctype>
 #include <cmath>
 #include <iterator>
