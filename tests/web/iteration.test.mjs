@@ -140,8 +140,9 @@ test('the walk-through shows a figure as the guide does, and a tiny one with its
 });
 
 // In the page: each stage of the walk-through, from its first, as shown:
-// its title, the figures of its table and results with their paths, what
-// the screen reader hears, the pass, and the units and links lit.
+// its title, the figures of its table (with their row) and results (row
+// null) with their paths, what the screen reader hears, the pass, the units
+// and links lit, and the weight the picture draws each link at.
 function walkedStages() {
     const { network } = window.velmor.panel;
     const byId = (id) => document.getElementById(id);
@@ -156,10 +157,12 @@ function walkedStages() {
             heard: document.querySelector('#walkthrough [aria-live]').textContent,
             figures: [...document.querySelectorAll('#walkthrough [data-figure]')].map((cell) => ({
                 path: cell.dataset.figure, text: cell.textContent, whole: cell.title,
+                row: cell.closest('tbody tr')?.sectionRowIndex ?? null,
             })),
             pass: network.svg.dataset.pass,
             units: network.units.filter((entry) => entry.item.classList.contains('lit')).map((entry) => entry.id),
             links: network.links.flatMap((entry, k) => (entry.item.classList.contains('lit') ? [k] : [])),
+            drawn: network.links.map((entry) => entry.figures.weight),
         });
         if (byId('walk-next').disabled)
             return stages;
@@ -224,36 +227,63 @@ describe('the walk-through', { timeout: 120000 }, () => {
         assert.ok(checked > 400, `${checked} figures`);
     });
 
-    test('each stage lights the units and links it names, forward then backward', () => {
+    // A net input and a hidden unit's error_sum are worked term by term: a
+    // row's term is its two figures' product (the weight the forward pass
+    // used, in both), added to the sum of the rows above it.
+    test('each row of a net input or an error_sum multiplies its figures and adds the term', () => {
+        const worked = stages.filter(({ title }) => title.endsWith('net input and output') || title.startsWith('The delta of'));
+        for (const { title, figures } of worked) {
+            const table = figures.filter(({ row }) => row !== null);
+            assert.ok(table.every(({ row }, k) => row === Math.floor(k / 4)), `${title}: four figures a row`);
+            // Compared as the titles write them, which write −0 as 0.
+            let sum = 0;
+            for (let at = 0; at < table.length; at += 4) {
+                const row = table.slice(at, at + 4);
+                const [factor, weight, term] = row.map(({ whole }) => Number(whole));
+                const paths = row.map(({ path }) => path).join(' ');
+                assert.equal(row[2].whole, String(factor * weight), `${title}: ${paths}`);
+                sum += term;
+                assert.equal(row[3].whole, String(sum), `${title}: ${paths}`);
+            }
+        }
+    });
+
+    // The forward pass goes from the hidden units to the output units; the
+    // backward from the output units' deltas to the hidden units' deltas,
+    // then to the weights, the output units' in-links first. The picture
+    // draws a link at its new weight from the stage that changes it on.
+    test('each stage lights the units and links it names, in the engine\'s order, and the weights changed so far', () => {
         const { links, units } = iteration;
-        const idIn = (title) => Number(/unit (\d+)\)/.exec(title)[1]);
         const into = (id) => links.flatMap((link, k) => (link.to === id ? [k] : []));
         const ends = (ks, end) => ks.map((k) => links[k][end]);
         const sorted = (list) => [...new Set(list)].sort((a, b) => a - b);
         const outputs = units.filter((unit) => unit.difference !== null).map((unit) => unit.id);
-        for (const { title, pass, units: lit, links: litLinks } of stages) {
-            let expected;
-            if (title.startsWith('The inputs'))
-                expected = ['forward', units.filter((unit) => unit.net === null).map((unit) => unit.id), []];
-            else if (title.endsWith('net input and output'))
-                expected = ['forward', [...ends(into(idIn(title)), 'from'), idIn(title)], into(idIn(title))];
-            else if (title.startsWith('The error'))
-                expected = ['error', outputs, []];
-            else if (title.startsWith('The deltas of the output units'))
-                expected = ['backward', outputs, []];
-            else if (title.startsWith('The delta of'))
-                expected = ['backward', [...ends(units[idIn(title)].outLinks, 'to'), idIn(title)], units[idIn(title)].outLinks];
-            else
-                expected = ['backward', [...ends(into(idIn(title)), 'from'), idIn(title)], into(idIn(title))];
-            assert.deepEqual([pass, lit, litLinks], [expected[0], sorted(expected[1]), sorted(expected[2])], title);
+        const hidden = units.filter((unit) => unit.net !== null && unit.difference === null).map((unit) => unit.id);
+        const kinds = [['The inputs', 'inputs'], ['The error', 'error'], ['The deltas of the output units', 'deltas'],
+            ['The delta of', 'delta'], ['The links into', 'weights'], ['', 'net']];
+        // A stage's kind and the unit its title names, if any.
+        const kindOf = (title) => [kinds.find(([start]) => title.startsWith(start))[1],
+            Number(/unit (\d+)\)/.exec(title)?.[1] ?? -1)];
+        const expectedOrder = [['inputs', -1], ...[...hidden, ...outputs].map((id) => ['net', id]), ['error', -1],
+            ['deltas', -1], ...hidden.map((id) => ['delta', id]), ...[...outputs, ...hidden].map((id) => ['weights', id])];
+        assert.deepEqual(stages.map(({ title }) => kindOf(title)), expectedOrder);
+        const lightsOf = {
+            inputs: () => ['forward', units.filter((unit) => unit.net === null).map((unit) => unit.id), []],
+            net: (id) => ['forward', [...ends(into(id), 'from'), id], into(id)],
+            error: () => ['error', outputs, []],
+            deltas: () => ['backward', outputs, []],
+            delta: (id) => ['backward', [...ends(units[id].outLinks, 'to'), id], units[id].outLinks],
+            weights: (id) => ['backward', [...ends(into(id), 'from'), id], into(id)],
+        };
+        const changed = new Set();
+        for (const { title, pass, units: lit, links: litLinks, drawn } of stages) {
+            const [kind, id] = kindOf(title);
+            const [expectedPass, expectedUnits, expectedLinks] = lightsOf[kind](id);
+            assert.deepEqual([pass, lit, litLinks], [expectedPass, sorted(expectedUnits), sorted(expectedLinks)], title);
+            if (kind === 'weights')
+                expectedLinks.forEach((k) => changed.add(k));
+            assert.deepEqual(drawn, links.map((link, k) => (changed.has(k) ? link.weightAfter : link.weightBefore)), title);
         }
-        // The forward pass goes from the hidden units to the output units, the
-        // backward from the output units' deltas to the hidden units' weights.
-        const order = stages.map(({ title }) => title);
-        assert.ok(order.indexOf('h3 (hidden unit 8): net input and output') <
-            order.indexOf('Screams (output unit 9): net input and output'));
-        assert.ok(order.indexOf('The links into Flirts with Woodcutter (output unit 15): their new weights') <
-            order.indexOf('The links into h1 (hidden unit 6): their new weights'));
     });
 
     test('a screen reader hears each stage', () => {
@@ -278,6 +308,11 @@ describe('the walk-through', { timeout: 120000 }, () => {
         assert.equal(await place(), 2);
         await page.keyboard.press('End');
         assert.equal(await place(), stages.length);
+        // Play at the last stage plays again from the first.
+        await page.evaluate(() => document.getElementById('walk-play').focus());
+        await page.keyboard.press('Enter');
+        assert.equal(await place(), 1);
+        await page.keyboard.press('Enter');
         await page.keyboard.press('Home');
         assert.equal(await place(), 1);
         await page.evaluate(() => document.getElementById('walk-next').focus());
@@ -301,7 +336,7 @@ describe('the walk-through', { timeout: 120000 }, () => {
         await page.evaluate(() => document.getElementById('terminal').querySelector('textarea').focus());
     });
 
-    test('after a Recognize no unit shows an output beside a delta of another pass', async () => {
+    test('after a Recognize no unit shows an output beside a delta of another pass, after the next Learn its own', async () => {
         const { page } = session;
         for (const reply of ['r', ...woodcutter])
             await session.type(reply + enter);
@@ -327,5 +362,17 @@ describe('the walk-through', { timeout: 120000 }, () => {
         assert.ok(text.includes('in iteration 251 (the Grandma pattern): ') && text.includes(`output ${iteration.units[15].output}`) &&
             text.includes(`delta ${iteration.units[15].delta}`), text);
         await page.evaluate(() => document.getElementById('walk-open').click());
+        // A Learn's forward passes replace the Recognize's outputs: each unit
+        // shows the new iteration's output beside its delta again.
+        assert.equal(await page.evaluate(() => window.velmor.outputsFromRecognition()), true);
+        for (const reply of ['l', '1'])
+            await session.type(reply + enter);
+        assert.equal(await page.evaluate(() => window.velmor.outputsFromRecognition()), false);
+        const learnt = await page.evaluate(() => window.velmor.network());
+        for (const unit of learnt.units) {
+            const text = await shownFor(unit.id);
+            assert.ok(text.includes(`in iteration 252 (the Woodcutter pattern): output ${unit.output}, delta ${unit.delta}`),
+                text);
+        }
     });
 });

@@ -76,13 +76,15 @@ describe('a lab run', { timeout: 120000 }, () => {
     });
 
     // velmor's settings, no momentum, a rate fifty times larger that
-    // learns nothing, a start of the generator's largest state.
+    // learns nothing, a start of the generator's largest state, the fewest
+    // iterations.
     for (const settings of [
         { ...own, iterations: 32767 },
         { ...own, momentum: 0, iterations: 3000 },
         { ...own, rate: 10, iterations: 2000 },
         { ...own, start: 4294967295, iterations: 500 },
         { rate: 0.05, momentum: 0.5, start: 2026, iterations: 2 },
+        { ...own, iterations: 1 },
     ]) {
         test(`equals the native engine's to the bit: ${JSON.stringify(settings)}`, async () => {
             const viewed = await session.page.evaluate(runInHex, { settings });
@@ -131,6 +133,7 @@ describe('a lab run', { timeout: 120000 }, () => {
             [{ ...own, start: 1.5, iterations: 10 }, 'The start must be a whole number from 1 to 4294967295, not 1.5.'],
             [{ ...own, iterations: 0 }, 'The number of iterations must be a whole number from 1 to 32767, not 0.'],
             [{ ...own, iterations: 32768 }, 'The number of iterations must be a whole number from 1 to 32767, not 32768.'],
+            [{ ...own, iterations: 2.5 }, 'The number of iterations must be a whole number from 1 to 32767, not 2.5.'],
             [undefined, 'The learning rate must be a number above 0 and at most 10, not undefined.'],
         ];
         const refusals = await session.page.evaluate((all) => Promise.all(all.map(
