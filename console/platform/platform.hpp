@@ -61,7 +61,7 @@ void wait_until_ready(int fd, direction way);
 // its weights have changed), and at the end of each Recognize, before the
 // next command resets the threshold. The web page records every
 // iteration's error, the last iteration's working and where each Recognize
-// stopped, for its view of the engine (web/engine_view.cpp); elsewhere
+// stopped, for its view of the engine (web/bridge/engine_view.cpp); elsewhere
 // nothing watches, and the calls are no code at all.
 #ifdef __EMSCRIPTEN__
 void training_iteration_starting();
