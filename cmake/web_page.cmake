@@ -59,21 +59,11 @@ set_target_properties(velmor_lab PROPERTIES OUTPUT_NAME lab_engine)
 # The site mirrors web/: index.html at its top, and a folder for each room
 # of the page with the room's scripts and styles; velmor.js, velmor.wasm,
 # lab_engine.js and lab_engine.wasm in bridge/, beside the view; the files
-# of the npm packages (npm ci in web/) in vendor/; and at the top the
-# guide's page, with its two pictures beside it, where the guide's links to
-# them point, and the offline worker, whose scope is the folder it stands
-# in.
+# of the npm packages (cmake/web_packages.cmake) in vendor/; and at the top
+# the guide's page, with its two pictures beside it, where the guide's
+# links to them point, and the offline worker, whose scope is the folder
+# it stands in.
 set(velmor_site ${PROJECT_BINARY_DIR}/site)
-set(velmor_modules ${velmor_web}/node_modules)
-set(velmor_vendor_files
-    ${velmor_modules}/@xterm/xterm/lib/xterm.mjs
-    ${velmor_modules}/@xterm/xterm/css/xterm.css
-    ${velmor_modules}/@xterm/addon-fit/lib/addon-fit.mjs
-    ${velmor_modules}/uplot/dist/uPlot.esm.js
-    ${velmor_modules}/uplot/dist/uPlot.min.css)
-if(NOT EXISTS ${velmor_modules}/@xterm/xterm/lib/xterm.mjs)
-    message(FATAL_ERROR "${velmor_modules}/@xterm/xterm is missing: run npm ci in web/.")
-endif()
 set(velmor_rooms bridge shell panel lab guide)
 set_target_properties(velmor velmor_lab PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${velmor_site}/bridge)
@@ -107,8 +97,7 @@ add_custom_command(OUTPUT ${velmor_guide_html}
     COMMAND ${VELMOR_NODE} ${PROJECT_SOURCE_DIR}/tools/guide_html.mjs
             ${PROJECT_SOURCE_DIR}/docs/guide.md ${velmor_guide_html}
     DEPENDS ${PROJECT_SOURCE_DIR}/tools/guide_html.mjs
-            ${PROJECT_SOURCE_DIR}/docs/guide.md
-            ${velmor_modules}/marked/lib/marked.esm.js
+            ${PROJECT_SOURCE_DIR}/docs/guide.md ${velmor_marked}
     COMMENT "Writing the guide's page, site/guide.html"
     VERBATIM)
 add_custom_target(guide_page ALL DEPENDS ${velmor_guide_html})
