@@ -36,18 +36,20 @@ velmor_use_flags(velmor PRIVATE LINK
     OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")
 
 # The page's velmor starts the dialogue with the view through which the page
-# reads the engine watching it; the view stands with the page.
+# reads the engine watching it; the view stands with the page, in its bridge
+# to the engine (web/bridge/).
+set(velmor_web ${PROJECT_SOURCE_DIR}/web)
 set_property(TARGET velmor PROPERTY SOURCES
-    ${PROJECT_SOURCE_DIR}/web/page_main.cpp ${PROJECT_SOURCE_DIR}/web/engine_view.cpp)
+    ${velmor_web}/bridge/page_main.cpp ${velmor_web}/bridge/engine_view.cpp)
 target_link_libraries(velmor PRIVATE velmor_view)
 
-# The lab's engine (web/lab_engine.cpp): velmor's learning code from its lab
-# twins, where the rate and the momentum are settable, with the engine view
-# through which the lab's worker reads each run, into lab_engine.js and
-# lab_engine.wasm, an ES module for a module worker. It has no main; each
-# run instantiates it afresh.
-add_executable(velmor_lab ${PROJECT_SOURCE_DIR}/web/lab_engine.cpp
-                          ${PROJECT_SOURCE_DIR}/web/engine_view.cpp)
+# The lab's engine (web/bridge/lab_engine.cpp): velmor's learning code from
+# its lab twins, where the rate and the momentum are settable, with the
+# engine view through which the lab's worker reads each run, into
+# lab_engine.js and lab_engine.wasm, an ES module for a module worker. It
+# has no main; each run instantiates it afresh.
+add_executable(velmor_lab ${velmor_web}/bridge/lab_engine.cpp
+                          ${velmor_web}/bridge/engine_view.cpp)
 target_link_libraries(velmor_lab PRIVATE velmor_lab_run velmor_view_lab velmor_lean)
 velmor_use_flags(velmor_lab PRIVATE LINK
     --no-entry -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createLabEngine
@@ -55,29 +57,38 @@ velmor_use_flags(velmor_lab PRIVATE LINK
     OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")
 set_target_properties(velmor_lab PROPERTIES OUTPUT_NAME lab_engine)
 
-# velmor.js and velmor.wasm, and beside them the page's own files, the
-# terminal with its fit addon and the panel's chart from their npm packages
-# (npm ci in web/), and the guide's two pictures.
+# The site mirrors web/: index.html at its top, and a folder for each room
+# of the page with the room's scripts and styles; velmor.js, velmor.wasm,
+# lab_engine.js and lab_engine.wasm in bridge/, beside the view; the files
+# of the npm packages (cmake/web_packages.cmake) in vendor/; and at the top
+# the guide's page, with its two pictures beside it, where the guide's
+# links to them point, and the offline worker, whose scope is the folder
+# it stands in.
 set(velmor_site ${PROJECT_BINARY_DIR}/site)
-set_target_properties(velmor velmor_lab PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${velmor_site})
-set(velmor_web ${PROJECT_SOURCE_DIR}/web)
-set(velmor_xterm ${velmor_web}/node_modules/@xterm/xterm)
-if(NOT EXISTS ${velmor_xterm}/lib/xterm.mjs)
-    message(FATAL_ERROR "${velmor_xterm} is missing: run npm ci in web/.")
-endif()
-file(GLOB velmor_page_files CONFIGURE_DEPENDS
-     ${velmor_web}/*.html ${velmor_web}/*.js ${velmor_web}/*.css)
-set(velmor_modules ${velmor_web}/node_modules)
-foreach(file IN ITEMS ${velmor_page_files}
-                      ${velmor_xterm}/lib/xterm.mjs ${velmor_xterm}/css/xterm.css
-                      ${velmor_modules}/@xterm/addon-fit/lib/addon-fit.mjs
-                      ${velmor_modules}/uplot/dist/uPlot.esm.js
-                      ${velmor_modules}/uplot/dist/uPlot.min.css
-                      ${PROJECT_SOURCE_DIR}/docs/network.svg
-                      ${PROJECT_SOURCE_DIR}/docs/learning_curve.svg)
-    get_filename_component(name ${file} NAME)
+set(velmor_rooms bridge shell panel lab guide)
+set_target_properties(velmor velmor_lab PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${velmor_site}/bridge)
+file(GLOB velmor_page_files CONFIGURE_DEPENDS RELATIVE ${velmor_web}
+     ${velmor_web}/*.html)
+foreach(room IN LISTS velmor_rooms)
+    file(GLOB room_files CONFIGURE_DEPENDS RELATIVE ${velmor_web}
+         ${velmor_web}/${room}/*.js ${velmor_web}/${room}/*.css)
+    list(APPEND velmor_page_files ${room_files})
+endforeach()
+# Copies FILE into the site as NAME, a path in it, and keeps NAME.
+macro(velmor_serve file name)
     configure_file(${file} ${velmor_site}/${name} COPYONLY)
     list(APPEND velmor_site_names ${name})
+endmacro()
+foreach(name IN LISTS velmor_page_files)
+    velmor_serve(${velmor_web}/${name} ${name})
+endforeach()
+foreach(file IN LISTS velmor_vendor_files)
+    cmake_path(GET file FILENAME name)
+    velmor_serve(${file} vendor/${name})
+endforeach()
+foreach(name IN ITEMS network.svg learning_curve.svg)
+    velmor_serve(${PROJECT_SOURCE_DIR}/docs/${name} ${name})
 endforeach()
 # The guide, made from docs/guide.md when the site is built, by marked
 # from its npm package.
@@ -87,31 +98,32 @@ add_custom_command(OUTPUT ${velmor_guide_html}
     COMMAND ${VELMOR_NODE} ${PROJECT_SOURCE_DIR}/tools/guide_html.mjs
             ${PROJECT_SOURCE_DIR}/docs/guide.md ${velmor_guide_html}
     DEPENDS ${PROJECT_SOURCE_DIR}/tools/guide_html.mjs
-            ${PROJECT_SOURCE_DIR}/docs/guide.md
-            ${velmor_modules}/marked/lib/marked.esm.js
+            ${PROJECT_SOURCE_DIR}/docs/guide.md ${velmor_marked}
     COMMENT "Writing the guide's page, site/guide.html"
     VERBATIM)
 add_custom_target(guide_page ALL DEPENDS ${velmor_guide_html})
-list(APPEND velmor_site_names guide.html)
 
-# A file that the page no longer has leaves the site of an earlier build
-# too (the glob above configures again when web/ gains or loses one).
-file(GLOB velmor_site_files ${velmor_site}/*)
-foreach(file IN LISTS velmor_site_files)
-    get_filename_component(name ${file} NAME)
-    if(NOT name IN_LIST velmor_site_names AND
-       NOT name MATCHES "^(velmor\\.(js|wasm)|lab_engine\\.(js|wasm)|offline_worker\\.js)$")
-        file(REMOVE_RECURSE ${file})
+# A file or folder that the page no longer has leaves the site of an
+# earlier build too (the globs above configure again when a room gains or
+# loses a file).
+list(APPEND velmor_site_names ${velmor_rooms} vendor guide.html
+     offline_worker.js bridge/velmor.js bridge/velmor.wasm
+     bridge/lab_engine.js bridge/lab_engine.wasm)
+file(GLOB_RECURSE velmor_site_files LIST_DIRECTORIES true
+     RELATIVE ${velmor_site} ${velmor_site}/*)
+foreach(name IN LISTS velmor_site_files)
+    if(NOT name IN_LIST velmor_site_names)
+        file(REMOVE_RECURSE ${velmor_site}/${name})
     endif()
 endforeach()
 
-# The offline worker (web/offline_worker.js.in) lists the site's files and
-# is versioned by their hash; it is written again at every build, after
-# velmor, the lab's engine and the guide's page, and changes only when a
-# file of the site does.
+# The offline worker (web/shell/offline_worker.js.in) lists the site's
+# files and is versioned by their hash; it is written again at every build,
+# after velmor, the lab's engine and the guide's page, and changes only
+# when a file of the site does.
 add_custom_target(velmor_offline_worker ALL
     COMMAND ${CMAKE_COMMAND} -DSITE=${velmor_site}
-            -DTEMPLATE=${velmor_web}/offline_worker.js.in
+            -DTEMPLATE=${velmor_web}/shell/offline_worker.js.in
             -P ${PROJECT_SOURCE_DIR}/cmake/write_offline_worker.cmake
     COMMENT "Writing the site's offline worker"
     VERBATIM)

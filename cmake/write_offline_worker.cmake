@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: MIT
-# Writes the site's offline worker (web/offline_worker.js.in) into the site
-# folder: the list of the site's files, and as its version the hash of
-# their names and contents, so that every change of a file makes another
+# Writes the site's offline worker (web/shell/offline_worker.js.in) into
+# the top of the site folder: the list of the site's files, in all its
+# folders, by their paths from the top, and as its version the hash of
+# their paths and contents, so that every change of a file makes another
 # worker. Run by the web build once velmor and the page's files are there:
 #   cmake -DSITE=<site folder> -DTEMPLATE=<offline_worker.js.in> -P write_offline_worker.cmake
-file(GLOB names RELATIVE ${SITE} ${SITE}/*)
+file(GLOB_RECURSE names RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM names offline_worker.js)
 list(SORT names)
 set(hashes "")

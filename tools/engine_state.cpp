@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The native engine's state in the form the web page's view gives it
-// (window.velmor in web/engine_view.js), for the page's tests to compare to
-// the bit. Every double is written as the 16 hex digits of its bits.
+// (window.velmor in web/bridge/engine_view.js), for the page's tests to
+// compare to the bit. Every double is written as the 16 hex digits of its
+// bits.
 //
 //   engine_state STATE_FILE    runs velmor's dialogue on standard input and
 //                              output, then writes to STATE_FILE, as JSON,

@@ -47,7 +47,7 @@ function page(markdown) {
   <meta name="viewport" content="width=device-width, initial-scale=1">
   <title>${escape(title)} · velmor</title>
   <link rel="icon" href="network.svg">
-  <link rel="stylesheet" href="guide.css">
+  <link rel="stylesheet" href="guide/guide.css">
 </head>
 <body>
   <nav><a href="./">velmor's page</a>: train the network and watch it learn, one iteration at a time</nav>

@@ -4,14 +4,14 @@
 // waits for a typed line hands control back to the page (Asyncify) until
 // the terminal has one. Standard output leaves through write_terminal; the
 // page passes every byte of standard error to the screen as it comes
-// (web/page.js), so the two show in the order written.
+// (web/shell/page.js), so the two show in the order written.
 #include <cerrno>
 #include <cstdlib>
 #include <emscripten.h>
 
 #include "console/platform/platform.hpp"
 
-// The page's side, Module.velmorTerminal (web/page.js). A call that waits
+// The page's side, Module.velmorTerminal (web/shell/page.js). A call that waits
 // hands control back to the page (Asyncify) until the page's promise
 // settles, then resumes velmor. velmor may end in the resumed call:
 // std::exit unwinds the WebAssembly stack by throwing Emscripten's

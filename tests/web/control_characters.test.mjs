@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { enter, pageUnderTest, runNative, screenOf } from './velmor_page.mjs';
-import { shownAs } from '../../web/line_discipline.js';
+import { shownAs } from '../../web/shell/line_discipline.js';
 
 const velmorPage = pageUnderTest();
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The page's copy keys (web/page.js): with text selected in the terminal,
+// The page's copy keys (web/shell/page.js): with text selected in the terminal,
 // Ctrl-C and Ctrl-Shift-C copy it and clear the selection, and velmor goes
 // on; Ctrl-Shift-C never interrupts; on a Mac, where Cmd-C copies, Ctrl-C
 // always interrupts. A Mac is a browser whose navigator.platform says so

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The page's view of the engine (window.velmor.network() and the others of
-// web/engine_view.js) gives, to the bit, the state of the native engine
+// web/bridge/engine_view.js) gives, to the bit, the state of the native engine
 // after the same replies, as tools/engine_state writes it; the native
 // engine runs with glibc's exp for processors without fused multiply-add,
 // whose results are those of the page's exp.

@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { shown } from '../../web/walkthrough.js';
+import { shown } from '../../web/panel/walkthrough.js';
 import { enter, pageUnderTest } from './velmor_page.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The lab (web/lab*.js, its worker and web/lab_engine.cpp): its runs give,
+// The lab (web/lab/ and web/bridge/lab_engine.cpp): its runs give,
 // to the bit, what the native engine gives with the same settings
 // (tools/engine_state --lab, run with glibc's exp for processors without
 // fused multiply-add, whose results are those of the page's exp), and with

@@ -142,8 +142,11 @@ test('at 320 px wide, the end note breaks between words', { timeout: 60000 }, as
     const session = await velmorPage.open({ viewport: { width: 320, height: 640 } });
     await session.type('q' + enter);
     await session.ended();
-    const rows = await session.page.evaluate(() => {
-        const buffer = window.velmor.terminal.buffer.active;
+    // The note is parsed in a later task than the end (screenLines).
+    const rows = await session.page.evaluate(async () => {
+        const { terminal } = window.velmor;
+        await new Promise((parsed) => terminal.write('', parsed));
+        const buffer = terminal.buffer.active;
         const all = [...Array(buffer.length).keys()].map((y) => buffer.getLine(y));
         const first = all.findIndex((line) => line.translateToString(true).startsWith('velmor has ended'));
         return all.slice(first).map((line) => ({ text: line.translateToString(true), wrapped: line.isWrapped }))

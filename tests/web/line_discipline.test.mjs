@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { LineDiscipline } from '../../web/line_discipline.js';
+import { LineDiscipline } from '../../web/shell/line_discipline.js';
 
 function typedInto(...keys) {
     const echoed = [];

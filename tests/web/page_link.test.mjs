@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The link's fragment on its own (web/page_link.js): its fields, the
+// The link's fragment on its own (web/shell/page_link.js): its fields, the
 // replies of its r field and what cannot be replayed, and the link that
 // Copy link writes.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { linkFields, linkReplies, linkTo, mostReplies } from '../../web/page_link.js';
+import { linkFields, linkReplies, linkTo, mostReplies } from '../../web/shell/page_link.js';
 
 test('the fields of a fragment, by key, the first of a key twice counting', () => {
     assert.deepEqual([...linkFields('#r=l,5&lab=a%20b&flag&r=q')],

@@ -47,7 +47,7 @@ const watchTheOutput = withModule((module) => {
     const times = { firstPrompt: undefined, learns: [] };
     window.velmorTimes = times;
     let learn;
-    // The panel (web/panel.js) draws at the frames of a Learn.
+    // The panel (web/panel/panel.js) draws at the frames of a Learn.
     window.timeNextLearn = () => {
         learn = { panelDraws: 0 };
         const { panel } = window.velmor;

@@ -4,7 +4,7 @@
 // weight. Input units on the left, hidden units in the middle, output units
 // on the right, the bias unit below. It is the guide's still picture of the
 // network as built, for readers of the guide without the page; the page
-// draws the live network itself (web/network_view.js), from the engine
+// draws the live network itself (web/panel/network_view.js), from the engine
 // view's figures as training moves them.
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,8 @@
 // their 0.5 MB. velmor.js, page.js and the lab's panel run in that order,
 // as deferred scripts would; page.js's modules and velmor.wasm (which
 // velmor.js fetches as instantiateStreaming does) are fetched beside them. And the site's
-// offline worker keeps its files for the visits to come.
+// offline worker keeps its files for the visits to come. The paths below
+// are the document's, from the top of the site, not this module's.
 const preload = (rel, href, as) => {
     const link = document.createElement('link');
     Object.assign(link, { rel, href }, as && { as, crossOrigin: 'anonymous' });
@@ -15,10 +16,10 @@ const load = () => {
     if (loading)
         return;
     loading = true;
-    for (const module of ['xterm.mjs', 'addon-fit.mjs', 'engine_view.js', 'line_discipline.js', 'page_link.js', 'script_styles.js'])
+    for (const module of ['vendor/xterm.mjs', 'vendor/addon-fit.mjs', 'bridge/engine_view.js', 'shell/line_discipline.js', 'shell/page_link.js', 'shell/script_styles.js'])
         preload('modulepreload', module);
-    preload('preload', 'velmor.wasm', 'fetch');
-    for (const [src, type] of [['velmor.js', 'text/javascript'], ['page.js', 'module'], ['lab_panel.js', 'module']]) {
+    preload('preload', 'bridge/velmor.wasm', 'fetch');
+    for (const [src, type] of [['bridge/velmor.js', 'text/javascript'], ['shell/page.js', 'module'], ['lab/lab_panel.js', 'module']]) {
         const script = document.createElement('script');
         Object.assign(script, { src, type, async: false });
         document.head.append(script);

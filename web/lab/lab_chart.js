@@ -8,9 +8,9 @@
 // (learning_curve.js); each run has a colour of its own, which the table of
 // runs shows beside it. Past 1,000 cycles of three iterations, one cycle in
 // two is drawn, then one in three and so on, and always the last.
-import './number_locale.js';
-import uPlot from './uPlot.esm.js';
-import { learntLine, patternLines, powersOfTen } from './learning_curve.js';
+import '../shell/number_locale.js';
+import uPlot from '../vendor/uPlot.esm.js';
+import { learntLine, patternLines, powersOfTen } from '../panel/learning_curve.js';
 
 // Colours told apart from each other and from the grey, each at least 3:1
 // against the chart's white.

@@ -12,7 +12,7 @@
 #include "network/network.hpp"
 #include "scenario/scenario.hpp"
 #include "view/iteration_record.hpp"
-#include "web/engine_view.hpp"
+#include "web/bridge/engine_view.hpp"
 
 namespace velmor
 {

@@ -4,15 +4,15 @@
 // the save and link buttons, the replay of a link's replies, the keys for a
 // touch screen, and the panel that shows the engine's state whenever the
 // page has its turn.
-import { Terminal } from './xterm.mjs';
-import { FitAddon } from './addon-fit.mjs';
-import { installEngineView } from './engine_view.js';
+import { Terminal } from '../vendor/xterm.mjs';
+import { FitAddon } from '../vendor/addon-fit.mjs';
+import { installEngineView } from '../bridge/engine_view.js';
 import { LineDiscipline, typedAsItIs } from './line_discipline.js';
 import { styleByScript } from './script_styles.js';
 import { linkFields, linkReplies, linkTo, replyProblem } from './page_link.js';
 
 // The panel and its chart load beside velmor, not before the terminal.
-const panelModule = import('./panel.js');
+const panelModule = import('../panel/panel.js');
 
 const red = '\x1b[31m';
 const plain = '\x1b[39m';

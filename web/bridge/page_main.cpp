@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "console/console.hpp"
-#include "web/engine_view.hpp"
+#include "web/bridge/engine_view.hpp"
 
 int main()
 {

@@ -12,7 +12,7 @@
 #include "lab/lab.hpp"
 #include "network/network.hpp"
 #include "scenario/scenario.hpp"
-#include "web/engine_view.hpp"
+#include "web/bridge/engine_view.hpp"
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 // (page_link.js), beside the replies' r=. Each run is its rate, momentum,
 // start and iterations joined by commas, the runs joined by semicolons:
 // #r=...&lab=0.2,0,1,3000;0.2,0.9,1,3000.
-import { linkFields } from './page_link.js';
+import { linkFields } from '../shell/page_link.js';
 
 const field = 'lab';
 

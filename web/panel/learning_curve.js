@@ -9,8 +9,8 @@
 // wide shows a few thousand points at most: past that, one training cycle
 // (three iterations, one per pattern) in two, then in four, and so on, is
 // kept, and always the latest.
-import './number_locale.js';
-import uPlot from './uPlot.esm.js';
+import '../shell/number_locale.js';
+import uPlot from '../vendor/uPlot.esm.js';
 
 // Each pattern's line differs from the others in dash and in lightness as
 // well as in hue, so that it is told apart without colour vision: the Wolf

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The lab's worker: runs the lab's engine (lab_engine.wasm, built from
-// web/lab_engine.cpp) off the page's thread, so that velmor's dialogue, its
+// web/bridge/lab_engine.cpp) off the page's thread, so that velmor's dialogue, its
 // view and the page go on while a run trains. Each run takes a fresh
 // instance of the compiled module, which starts as velmor does, and reads
 // its errors and network through the engine view (engine_view.js), as the
 // page reads velmor's: every figure is the engine's double.
-import createLabEngine from './lab_engine.js';
-import { installEngineView } from './engine_view.js';
+import createLabEngine from '../bridge/lab_engine.js';
+import { installEngineView } from '../bridge/engine_view.js';
 
-const compiled = fetch(new URL('lab_engine.wasm', import.meta.url))
+const compiled = fetch(new URL('../bridge/lab_engine.wasm', import.meta.url))
     .then((response) => response.arrayBuffer())
     .then((bytes) => WebAssembly.compile(bytes));
 
