@@ -75,7 +75,8 @@ foreach(room IN LISTS velmor_rooms)
          ${velmor_web}/${room}/*.js ${velmor_web}/${room}/*.css)
     list(APPEND velmor_page_files ${room_files})
 endforeach()
-# Copies FILE into the site as NAME, a path in it, and keeps NAME.
+# Copies FILE into the site as NAME, its path there, and lists NAME among
+# the site's files, which the removal of stale files below keeps.
 macro(velmor_serve file name)
     configure_file(${file} ${velmor_site}/${name} COPYONLY)
     list(APPEND velmor_site_names ${name})
