@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { LineDiscipline } from '../../web/shell/line_discipline.js';
+import { LineDiscipline, typedAsItIs } from '../../web/shell/line_discipline.js';
 
 function typedInto(...keys) {
     const echoed = [];
@@ -64,6 +64,13 @@ test('a line longer than a read leaves its rest for the next read', async () => 
     assert.equal(text(await input.read(512)), `${'a'.repeat(88)}\n`);
 });
 
+// A reply of 511 bytes and its newline fill velmor's read of 512.
+test('a line that fills a read exactly is taken whole, and the next read waits', async () => {
+    const { input } = typedInto(`${'a'.repeat(511)}\r`);
+    assert.equal(text(await input.read(512)), `${'a'.repeat(511)}\n`);
+    assert.ok(await stillWaiting(input.read(512)), 'the next read took an end of input');
+});
+
 test('a read counts bytes, not characters', async () => {
     const { input } = typedInto('éé\r');
     assert.deepEqual([...await input.read(3)], [0xc3, 0xa9, 0xc3]);
@@ -105,4 +112,20 @@ test('Ctrl-C ends the input at once: waiting and later reads take nothing', asyn
     await input.ready();
     assert.equal(interrupts, 1);
     assert.equal(echoed.join(''), 'l\r\nab^C');
+});
+
+// typedAsItIs says of a text what typing it does: for every character of
+// the first 256, whether the discipline puts it into the line and nothing
+// else, neither handing the line on nor interrupting.
+test('typedAsItIs holds of a character exactly when typing it only puts it into the line', async () => {
+    for (let code = 0; code < 0x100; ++code) {
+        const character = String.fromCharCode(code);
+        const heard = [];
+        const input = new LineDiscipline(() => {}, () => heard.push('interrupted'), (line) => heard.push(line));
+        input.type(`a${character}`);
+        const nothingElse = heard.length === 0;
+        input.type('\x04');
+        const asItIs = nothingElse && text(await input.read(512)) === `a${character}`;
+        assert.equal(typedAsItIs(`a${character}`), asItIs, `U+${code.toString(16).padStart(4, '0')}`);
+    }
 });

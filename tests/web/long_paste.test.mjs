@@ -2,7 +2,9 @@
 // A long paste works like a fast typist: 5,000 pasted commands give the
 // native output byte for byte while the page goes on painting (no gap of
 // over 100 ms between its frames), and a Ctrl-C typed 500 ms into them ends
-// velmor with status 130 within a turn of the page.
+// velmor with status 130 within a turn of the page. However slow the
+// machine, the page has drawn all that velmor wrote up to a pasted line
+// before velmor reads the line after it.
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { test } from 'node:test';
@@ -106,5 +108,46 @@ test('Ctrl-C 500 ms into a long paste ends velmor with 130 within a turn', { tim
     assert.equal(output, native.output.slice(0, output.length));
     const wait = await page.evaluate(() => window.endedAt - window.interruptedAt);
     assert.ok(wait >= 0 && wait < 100, `velmor ended ${wait.toFixed(1)} ms after the Ctrl-C`);
+    await page.close();
+});
+
+// Each read of velmor takes 10 ms more, as on a much slower machine: longer
+// than velmor may keep the page from drawing while it reads lines typed
+// ahead. window.undrawn lists each read of a line typed ahead before which
+// the page had not yet drawn a frame of all that velmor wrote before the
+// read of the line that came first.
+function slowReadsAndWatchTheDrawing(module) {
+    const { read } = module.velmorTerminal;
+    let reads = 0;
+    let drawnBefore = 0; // the page has drawn what velmor wrote before this read
+    window.undrawn = [];
+    module.velmorTerminal.read = (size) => {
+        const count = ++reads;
+        const drawn = drawnBefore;
+        const until = performance.now() + 10;
+        while (performance.now() < until)
+            ; // the reading of a much slower machine
+        // After the page hands this task's output to the terminal.
+        queueMicrotask(() => window.velmor.terminal.write('', () => requestAnimationFrame(() => {
+            drawnBefore = Math.max(drawnBefore, count);
+        })));
+        return read(size).then((result) => {
+            if (!result.waited && drawn < count - 1)
+                window.undrawn.push(count);
+            return result;
+        });
+    };
+}
+
+test('pasted lines on a slow machine: each read finds the output before the last one drawn', { timeout: 120000 }, async () => {
+    const keys = pasted(20);
+    const native = runNative(keys);
+    const session = await velmorPage.open({ moduleHook: slowReadsAndWatchTheDrawing });
+    const { page } = session;
+    await paste(page, keys);
+    await page.waitForFunction((length) => window.velmor.output.length >= length, native.output.length);
+    assert.equal(await session.output(), native.output);
+    const undrawn = await page.evaluate(() => window.undrawn);
+    assert.deepEqual(undrawn, [], `velmor read on with what it wrote not yet drawn at reads ${undrawn.join(', ')}`);
     await page.close();
 });

@@ -75,6 +75,8 @@ const hostileCases = [
     { name: '10,000 replies', fragment: `#r=${Array(10000).fill('l,1').join(',')}`, problem: 'it holds 20000 replies, more than the 1000 a link may' },
     { name: 'broken encoding', fragment: '#r=l,%E0%A4%A', problem: 'its reply 2 is not encoded as Copy link encodes a reply' },
     { name: 'a key that edits the line', fragment: '#r=l%0D5,q%7F', problem: 'one holds a key that edits the line' },
+    // At a terminal Delete erases: velmor would never read its byte.
+    { name: 'a Delete alone', fragment: '#r=%7F', problem: 'one holds a key that edits the line' },
 ];
 
 test('a link that cannot be replayed gives a plain message and a fresh session', { timeout: 60000 }, async () => {

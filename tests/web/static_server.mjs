@@ -4,7 +4,9 @@
 // test gives it (a test's own, such as axe-core, which a page of the
 // folder may load as its own files). For a browser whose driver cannot run
 // a script before the page's own, asked for a page with `?velmor-before=ID`
-// it puts the script of ID first in the page's head.
+// it puts the script of ID first in the page's head. The files of
+// `lasting` (paths such as `/shell/velmor.css`) it lets browsers keep for a day
+// without asking again, as a server does for files it expects to last.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
@@ -25,7 +27,7 @@ const scriptPath = /^\/velmor-test\/(\d+)\.js$/;
 // size of the body sent, `script` serves a script from then on and gives
 // its ID, and `failed(listener)` has each response other than 200 told to
 // `listener` until the function it returns is called.
-export function serve(folder) {
+export function serve(folder, { lasting = [] } = {}) {
     const served = new Map();
     const scripts = [];
     const listeners = new Set();
@@ -43,7 +45,10 @@ export function serve(folder) {
             const before = searchParams.get('velmor-before');
             if (before !== null && extname(file) === '.html')
                 body = body.toString('utf8').replace('<head>', `<head><script src="/velmor-test/${before}.js"></script>`);
-            response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+            response.writeHead(200, {
+                'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+                ...(lasting.includes(path) ? { 'Cache-Control': 'max-age=86400' } : {}),
+            });
             response.end(body);
             served.set(path, body.length);
         } catch {

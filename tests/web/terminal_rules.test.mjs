@@ -70,6 +70,14 @@ const cases = [
         seen: 'x' + enter + 'q' + enter,
         screenEnd: ['Invalid Command', '', commandPrompt, endNote],
     },
+    {
+        // 511 bytes and the newline fill one read: the reply keeps the 511,
+        // the next prompt throws the newline away, and the terminal holds
+        // nothing more of the line; the next line answers that prompt.
+        name: 'a line that fills one read is one reply, and the next line answers the next prompt',
+        typed: [`x${'a'.repeat(510)}${enter}`, 'l' + enter, endOfInput],
+        seen: 'x' + enter + 'l' + enter,
+    },
 ];
 
 for (const { name, typed, seen, screenEnd } of cases) {

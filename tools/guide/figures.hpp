@@ -7,6 +7,7 @@
 // equal the engine's own to the last bit, or the program fails.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -39,6 +40,13 @@ std::string plain(double value);
 std::string join(const std::vector<std::string>& items);
 // A Markdown table.
 std::string table(const std::vector<std::string>& header, const rows& cells);
+// Whether the guide's working and the engine's figure are the same to the
+// last bit.
+inline bool same_bits(double worked, double engine)
+{
+    return std::bit_cast<std::uint64_t>(worked) ==
+           std::bit_cast<std::uint64_t>(engine);
+}
 // Ends the program when the guide's working differs from the engine's.
 void expect_same(double worked, double engine, const std::string& what);
 // Ends the program when something that the guide's words say of the

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 // How the guide's figures are written.
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -69,8 +68,7 @@ std::string table(const std::vector<std::string>& header, const rows& cells)
 
 void expect_same(double worked, double engine, const std::string& what)
 {
-    if (std::bit_cast<std::uint64_t>(worked) ==
-        std::bit_cast<std::uint64_t>(engine))
+    if (same_bits(worked, engine))
         return;
     std::fprintf(stderr,
                  "guide_figures: %s worked out as the guide shows is %.17g, "
