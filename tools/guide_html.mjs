@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Writes the learner's guide as a page of the site: docs/guide.md turned
-// into HTML by marked (pinned in web/package-lock.json), inside a page that
-// links back to velmor's page, loads its own style sheet and pictures and
-// nothing else, and runs no script. Its figures are the committed guide's,
+// into HTML by marked (pinned in web/package-lock.json), with a table of
+// contents under its title, inside a page that links back to velmor's
+// page, loads its own style sheet and pictures and nothing else, and runs
+// no script. Its figures are the committed guide's,
 // which the docs test holds to the engine.
 // Usage: node guide_html.mjs GUIDE_MD OUT_HTML
 import { readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -18,11 +20,49 @@ const policy = "default-src 'none'; img-src 'self'; style-src 'self'; " +
 
 const escape = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
 
+// What the site serves beside the guide, where a link of the guide may
+// lead: velmor's page (with the fields of its link after a "#") and the
+// guide's own pictures. A link to anything else, a file of velmor's source
+// as the Markdown links it, shows as its words alone.
+const served = new Set(['./', 'index.html', 'network.svg', 'learning_curve.svg']);
+const isServed = (href) => href.startsWith('#') || served.has(href.replace(/#.*/, ''));
+
+// A heading's id: its words in small letters, joined by hyphens; a second
+// heading of the same words gets "-2", and so on.
+function idMaker() {
+    const taken = new Map();
+    return (text) => {
+        const base = text.toLowerCase().replace(/&#?\w+;/g, '').replace(/[^a-z0-9]+/g, '-')
+            .replace(/^-|-$/g, '');
+        const count = (taken.get(base) ?? 0) + 1;
+        taken.set(base, count);
+        return count === 1 ? base : `${base}-${count}`;
+    };
+}
+
+// The smallest label a picture may show, in CSS pixels, as on the page.
+const smallestLabel = 11;
+
+// The width at which the picture `file` (an SVG drawn in pixels) shows its
+// smallest text at smallestLabel: the width its <img> asks for.
+function readableWidth(file) {
+    const svg = readFileSync(file, 'utf8');
+    const width = Number(/<svg\b[^>]*?\swidth="([\d.]+)"/.exec(svg)[1]);
+    const sizes = [...svg.matchAll(/font-size(?:="|:\s*)([\d.]+)/g)].map((match) => Number(match[1]));
+    return Math.ceil(width * smallestLabel / Math.min(...sizes));
+}
+
+const words = (html) => html.replace(/<[^>]*>/g, '');
+
 // A table wider than a phone scrolls sideways in its own box, which the
-// keyboard can reach and a screen reader names by the table's columns.
-function renderer() {
+// keyboard can reach and a screen reader names by the table's columns; so
+// does a picture, drawn no narrower than its labels can be read. Every
+// heading has an id and, beside it, a link to itself for a reader to copy,
+// which `headings` collects for the table of contents.
+function renderer(headings, pictures) {
     const own = new Renderer();
-    const table = own.table;
+    const { table, image, link } = own;
+    const idOf = idMaker();
     let tables = 0;
     own.table = function (token) {
         const columns = token.header.map((cell) => cell.text).join(', ');
@@ -30,14 +70,48 @@ function renderer() {
         return `<div class="table" role="region" tabindex="0" aria-label="${label}">\n` +
             `${table.call(this, token)}</div>\n`;
     };
+    own.image = function (token) {
+        const width = readableWidth(join(pictures, token.href));
+        return `<span class="picture" role="region" tabindex="0" aria-label="Picture: ${escape(token.text)}">` +
+            `${image.call(this, token).replace('<img ', `<img width="${width}" `)}</span>`;
+    };
+    own.link = function (token) {
+        return isServed(token.href) ? link.call(this, token) : this.parser.parseInline(token.tokens);
+    };
+    own.heading = function ({ depth, tokens }) {
+        const html = this.parser.parseInline(tokens);
+        const id = idOf(words(html));
+        headings.push({ depth, id, html });
+        return `<div class="heading"><h${depth} id="${id}">${html}</h${depth}>` +
+            `<a class="anchor" href="#${id}" aria-label="Link to this part: ${words(html)}">#</a></div>\n`;
+    };
     return own;
 }
 
-function page(markdown) {
+// The table of contents: every part (##) and the parts within it (###).
+function contents(headings) {
+    const items = [];
+    for (const { depth, id, html } of headings.filter((heading) => heading.depth > 1)) {
+        const item = `<li><a href="#${id}">${html}</a>`;
+        if (depth === 2 || items.length === 0)
+            items.push({ item, parts: [] });
+        else
+            items.at(-1).parts.push(`${item}</li>`);
+    }
+    const list = items.map(({ item, parts }) =>
+        (parts.length > 0 ? `${item}\n<ul>\n${parts.join('\n')}\n</ul></li>` : `${item}</li>`));
+    return `<nav class="contents" aria-labelledby="contents">\n<h2 id="contents">Contents</h2>\n` +
+        `<ul>\n${list.join('\n')}\n</ul>\n</nav>\n`;
+}
+
+function page(markdown, pictures) {
     // The comments are the guide's notes for its editors and its test.
     const text = markdown.replace(/<!--[^]*?-->\n?/g, '');
     const title = /^# (.*)$/m.exec(text)[1];
-    const body = new Marked({ renderer: renderer() }).parse(text);
+    const headings = [];
+    const body = new Marked({ renderer: renderer(headings, pictures) }).parse(text);
+    // The contents stand right under the title.
+    const titleEnd = body.indexOf('</div>\n') + '</div>\n'.length;
     return `<!-- SPDX-License-Identifier: MIT -->
 <!DOCTYPE html>
 <html lang="en">
@@ -52,7 +126,7 @@ function page(markdown) {
 <body>
   <nav><a href="./">velmor's page</a>: train the network and watch it learn, one iteration at a time</nav>
   <main>
-${body}  </main>
+${body.slice(0, titleEnd)}${contents(headings)}${body.slice(titleEnd)}  </main>
   <footer><a href="./">Back to velmor's page</a></footer>
 </body>
 </html>
@@ -64,4 +138,4 @@ if (!guide || !out) {
     console.error('Usage: node guide_html.mjs GUIDE_MD OUT_HTML');
     process.exit(2);
 }
-writeFileSync(out, page(readFileSync(guide, 'utf8')));
+writeFileSync(out, page(readFileSync(guide, 'utf8'), dirname(guide)));

@@ -68,6 +68,69 @@ void add_many_starts(figures& f, std::uint32_t starts, int velmor_count)
     f["lab_slowest_start"] = whole(slowest);
 }
 
+// The first iteration from which every error, to the six digits shown,
+// is its pattern's error at the end of the last run: where the errors
+// stand still. Each is compared with the next of its pattern, three
+// iterations on.
+std::size_t still_from()
+{
+    const std::size_t patterns = velmor::training_patterns;
+    std::size_t i = errors.size() - patterns;
+    while (i > 0 && fixed(errors[i - 1]) == fixed(errors[i - 1 + patterns]))
+        --i;
+    return i + 1;
+}
+
+// A rate fifty times velmor's: its first steps drive every hidden unit's
+// net input so far down that its output is 0 for every character. There
+// the sigmoid is flat, the hidden deltas vanish and no weight into a hidden
+// unit moves again; the output units, which now see the bias alone, give
+// every character the same outputs, and the errors stand still.
+void add_too_large(figures& f, double rate)
+{
+    const int learnt = learnt_at({rate, own.momentum, own.start});
+    expect_claim(learnt == 0,
+                 "a rate fifty times larger learns nothing in a run");
+    const std::size_t still = still_from();
+    expect_claim(still <= 1000, "a rate fifty times larger has its errors "
+                                "standing still within 1,000 iterations");
+    const std::size_t end = errors.size();
+    double least = 1.0;
+    for (std::size_t t = end - velmor::training_patterns; t < end; ++t) {
+        const std::size_t k = t % velmor::training_patterns;
+        f[std::string("lab_too_large_") + velmor::pattern_name[k]] =
+            fixed(errors[t]);
+        least = std::min(least, errors[t]);
+    }
+    expect_claim(least > 10 * velmor::error_threshold,
+                 "a rate fifty times larger ends with every error over ten "
+                 "times the limit");
+
+    std::vector<std::string> outputs;
+    for (int k = 0; k < velmor::training_patterns; ++k) {
+        error_now(static_cast<std::int16_t>(k));
+        std::string shown;
+        for (std::int16_t uid = velmor::first_hidden; uid < velmor::bias_uid;
+             ++uid) {
+            const double output = velmor::pu[uid]->output;
+            expect_claim(uid >= velmor::first_output ||
+                             fixed(output) == "0.000000",
+                         "a rate fifty times larger leaves every hidden "
+                         "output at 0");
+            shown += fixed(output) + " ";
+        }
+        outputs.push_back(shown);
+    }
+    expect_claim(
+        std::equal(outputs.begin() + 1, outputs.end(), outputs.begin()),
+        "a rate fifty times larger gives every character the same "
+        "outputs");
+    add_hidden_outputs(f, "lab_too_large_hidden");
+    f["lab_too_large_rate"] = plain(rate);
+    f["lab_too_large_learnt"] = learnt_text(learnt);
+    f["lab_too_large_still"] = whole(static_cast<long>(still));
+}
+
 } // namespace
 
 void add_experiments(figures& f)
@@ -79,16 +142,7 @@ void add_experiments(figures& f)
     const int ten_times_no_momentum = learnt_at({ten_times, 0.0, own.start});
     const double small = own.rate / 4;
     const int small_rate = learnt_at({small, own.momentum, own.start});
-    const double too_large = 50 * own.rate;
-    const int too_large_rate = learnt_at({too_large, own.momentum, own.start});
-    std::vector<std::string> too_large_errors;
-    for (auto error = errors.end() - velmor::training_patterns;
-         error != errors.end(); ++error)
-        too_large_errors.push_back(fixed(*error));
-    expect_claim(*std::min_element(errors.end() - velmor::training_patterns,
-                                   errors.end()) > 10 * velmor::error_threshold,
-                 "a rate fifty times larger ends with every error over ten "
-                 "times the limit");
+    add_too_large(f, 50 * own.rate);
 
     expect_claim(velmor_count > velmor::iterations,
                  "one Learn of the default count is not quite enough");
@@ -104,8 +158,6 @@ void add_experiments(figures& f)
                  "soon as velmor");
     expect_claim(small_rate > 3 * velmor_count,
                  "a rate four times smaller needs over three times as many");
-    expect_claim(too_large_rate == 0,
-                 "a rate fifty times larger learns nothing in a run");
 
     f["lab_velmor_learnt"] = whole(velmor_count);
     f["lab_no_momentum_learnt"] = whole(no_momentum);
@@ -117,9 +169,6 @@ void add_experiments(figures& f)
     f["lab_ten_times_no_momentum_learnt"] = whole(ten_times_no_momentum);
     f["lab_small_rate"] = plain(small);
     f["lab_small_learnt"] = whole(small_rate);
-    f["lab_too_large_rate"] = plain(too_large);
-    f["lab_too_large_learnt"] = learnt_text(too_large_rate);
-    f["lab_too_large_errors"] = join(too_large_errors);
     f["lab_most_iterations"] = whole(most_iterations);
     f["lab_own_start"] = whole(own.start);
 
