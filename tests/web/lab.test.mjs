@@ -241,11 +241,11 @@ test('from the keyboard alone, from the first setting to the table of runs', { t
     order.push(await page.evaluate(focused));
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.querySelectorAll('#lab-table tbody tr').length === 1);
-    for (let k = 0; k < 5; ++k) {
+    for (let k = 0; k < 6; ++k) {
         await page.keyboard.press('Tab');
         order.push(await page.evaluate(focused));
     }
-    assert.deepEqual(order, ['lab-rate', 'lab-momentum', 'lab-start', 'lab-iterations', 'Run',
+    assert.deepEqual(order, ['lab-rate', 'lab-momentum', 'lab-start', 'lab-iterations', 'Run', 'lab-cancel',
         'lab-own', 'Momentum 0 against 0.9', 'Rate small, large, too large', 'Three other starts', 'lab-runs']);
     const row = await page.evaluate(() => Array.from(document.querySelector('#lab-table tbody tr').cells, (cell) => cell.textContent));
     const native = nativeRun({ rate: 2, momentum: 0.5, start: 7, iterations: 400 });
@@ -311,15 +311,174 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 
         await session.page.evaluate(() => document.querySelector('[data-preset="rate"]').click());
         await session.page.waitForFunction(() => document.querySelectorAll('#lab-table tbody tr').length === 3);
         assert.deepEqual(await violations(session.page), []);
-        // A refusal shows in the status line.
+        // A refusal shows in the status line, with the run's number.
         await session.page.evaluate(() => {
             document.getElementById('lab-momentum').value = '1';
             document.querySelector('#lab-form button[type="submit"]').click();
         });
-        await session.page.waitForFunction(() => document.getElementById('lab-status').textContent.startsWith('The momentum'));
+        await session.page.waitForFunction(() => document.getElementById('lab-status').textContent.includes('Run 4: The momentum'));
         assert.deepEqual(await violations(session.page), []);
         // The lab's worker, chart and table keep to the page's policy.
         assert.deepEqual(await session.page.evaluate(() => window.policyViolations), []);
         await session.page.close();
     });
 }
+
+const rowNumbers = () => Array.from(document.querySelectorAll('#lab-table tbody tr'), (row) => row.cells[0].textContent);
+const labStatus = () => document.getElementById('lab-status').textContent;
+
+test('a link keeps its runs in the address while they train, and a refused run is named while the rest run', { timeout: 120000 }, async () => {
+    const fragment = '#lab=0.2,0.9,1,32767;0.3,0.9,1,32767;0,0,0,0;0.4,0.9,1,100';
+    const session = await velmorPage.open({ fragment, moduleHook: keepCopiedLink });
+    const { page } = session;
+    await page.waitForFunction(() => document.getElementById('lab-status').textContent.startsWith('Training'));
+    // Copy link in the midst of the runs gives every run of the link.
+    const midway = await page.evaluate(() => {
+        const { hash } = location;
+        document.getElementById('copy-link').click();
+        return hash;
+    });
+    assert.equal(midway, fragment);
+    await page.waitForFunction(() => window.copiedLink !== undefined);
+    assert.equal(new URL(await page.evaluate(() => window.copiedLink)).hash, fragment);
+    await page.waitForFunction(() => document.querySelectorAll('#lab-table tbody tr').length === 3);
+    assert.deepEqual(await page.evaluate(rowNumbers), ['1', '2', '4']);
+    assert.match(await page.evaluate(labStatus),
+        /^Run 4: .* Run 3: The learning rate must be a number above 0 and at most 10, not 0\.$/);
+    assert.equal(await page.evaluate(() => location.hash), '#lab=0.2,0.9,1,32767;0.3,0.9,1,32767;0.4,0.9,1,100');
+    await page.close();
+});
+
+test('a malformed or too long lab link is refused with a message, and nothing else runs', { timeout: 60000 }, async () => {
+    for (const [fragment, message] of [
+        ['#lab=0x1,0,0x1,0x64', 'No runs. Run 1 of the link: its learning rate must be a decimal number, not "0x1".'],
+        [`#lab=${Array(101).fill('0.2,0.9,1,1').join(';')}`, 'No runs. The link holds 101 lab runs, more than the 100 it may; none is run.'],
+    ]) {
+        const { page } = await velmorPage.open({ fragment });
+        await page.waitForFunction((text) => document.getElementById('lab-status').textContent === text, message);
+        assert.deepEqual(await page.evaluate(rowNumbers), []);
+        await page.close();
+    }
+});
+
+// A link of `count` runs of velmor's settings, each of the most iterations.
+const longLink = (count) => `#lab=${Array.from({ length: count }, (_, k) => `0.2,0.9,${k + 1},32767`).join(';')}`;
+// Waits as long as a few runs take, then gives the numbers of the rows.
+const rowsAfterAWhile = () => new Promise((wait) => { setTimeout(wait, 1500); })
+    .then(() => Array.from(document.querySelectorAll('#lab-table tbody tr'), (row) => row.cells[0].textContent));
+
+test('Cancel ends the queue and the run in training, Clear clears for good, and the next run starts clean', { timeout: 120000 }, async () => {
+    const { page } = await velmorPage.open({ fragment: longLink(60) });
+    await page.waitForFunction(() => document.querySelectorAll('#lab-table tbody tr').length >= 1);
+    const trained = await page.evaluate(() => {
+        document.getElementById('lab-cancel').click();
+        return Array.from(document.querySelectorAll('#lab-table tbody tr'), (row) => row.cells[0].textContent);
+    });
+    assert.deepEqual(await page.evaluate(rowsAfterAWhile), trained);
+    assert.equal(await page.evaluate(() => location.hash), longLink(trained.length));
+    assert.equal(await page.evaluate(labStatus), `Cancelled: runs ${trained.length + 1} to 60 were not run.`);
+    // Run trains velmor's own settings, from a fresh start.
+    await page.evaluate(() => {
+        document.getElementById('lab-own').click();
+        document.querySelector('#lab-form button[type="submit"]').click();
+    });
+    await page.waitForFunction((count) => document.querySelectorAll('#lab-table tbody tr').length > count, trained.length);
+    const row = await page.evaluate(() => Array.from(document.querySelector('#lab-table tbody tr:last-child').cells, (cell) => cell.textContent));
+    assert.deepEqual(row.slice(1, 6), ["0.2 (velmor's)", "0.9 (velmor's)", "1 (velmor's)", '32767', '266']);
+    // Clear in the midst of a lesson: no run comes back.
+    await page.evaluate(() => {
+        document.querySelector('[data-preset="rate"]').click();
+        document.getElementById('lab-clear').click();
+    });
+    assert.deepEqual(await page.evaluate(rowsAfterAWhile), []);
+    assert.equal(await page.evaluate(() => location.hash), '');
+    // window.velmor.lab.cancel() rejects the runs asked of it; the next runs.
+    const [cancelled, next] = await page.evaluate(async () => {
+        const { lab } = window.velmor;
+        const asked = lab.run({ rate: 0.2, momentum: 0.9, start: 1, iterations: 32767 }).then(() => 'ran', (fault) => fault.message);
+        await new Promise((wait) => { setTimeout(wait); });
+        lab.cancel();
+        return [await asked, (await lab.run({ rate: 0.2, momentum: 0.9, start: 1, iterations: 300 })).learntAt];
+    });
+    assert.deepEqual([cancelled, next], ["The lab's runs were cancelled.", 266]);
+    await page.close();
+});
+
+test('lab.run reads each setting once, and runs what it checked', { timeout: 60000 }, async () => {
+    const { page } = await velmorPage.open();
+    const ran = await page.evaluate(async () => {
+        // Each getter gives its first value, then one the lab refuses.
+        const twoFaced = (first, then) => {
+            const reads = { count: 0 };
+            return [reads, () => (reads.count++ === 0 ? first : then)];
+        };
+        const [iterationReads, iterations] = twoFaced(10, 2 ** 31 - 1);
+        const [rateReads, rate] = twoFaced(0.2, NaN);
+        const within = (promise) => Promise.race([promise,
+            new Promise((_, late) => { setTimeout(() => late(new Error('no answer within 20 s')), 20000); })]);
+        const first = await within(window.velmor.lab.run({ rate: 0.2, momentum: 0.9, start: 1, get iterations() { return iterations(); } }));
+        const second = await within(window.velmor.lab.run({ get rate() { return rate(); }, momentum: 0.9, start: 1, iterations: 50 }));
+        return {
+            first: [first.errors.length, iterationReads.count],
+            second: [second.errors.length, second.network.links.every(({ weight }) => Number.isFinite(weight)), rateReads.count],
+        };
+    });
+    assert.deepEqual(ran, { first: [10, 1], second: [50, true, 1] });
+    await page.close();
+});
+
+// Records, as soon as the page's text is read, whether the lab's buttons
+// are disabled and what its status says, in window.labAtFirst.
+function keepLabAtFirst() {
+    document.addEventListener('DOMContentLoaded', () => {
+        window.labAtFirst = {
+            disabled: Array.from(document.querySelectorAll('#lab button'), (button) => button.disabled),
+            status: document.getElementById('lab-status').textContent,
+        };
+    });
+}
+
+test('the lab\'s controls wait for its panel: disabled until its script runs, then a click at once is kept', { timeout: 60000 }, async () => {
+    const { page } = await velmorPage.open({ initScripts: [`(${keepLabAtFirst})();`] });
+    // Opened, a lesson and Run clicked in the same moment.
+    await page.evaluate(() => {
+        document.getElementById('lab-open').open = true;
+        document.querySelector('[data-preset="momentum"]').click();
+        document.querySelector('#lab-form button[type="submit"]').click();
+    });
+    await page.waitForFunction(() => document.querySelectorAll('#lab-table tbody tr').length === 3);
+    assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('#lab-table tbody tr'), (row) => row.cells[4].textContent)),
+        ['3000', '3000', '1000']);
+    assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
+    const atFirst = await page.evaluate(() => window.labAtFirst);
+    assert.deepEqual(atFirst, { disabled: Array(atFirst.disabled.length).fill(true), status: 'The lab is loading…' });
+    await page.close();
+});
+
+// The lab's worker is asked for at an address that serves nothing while
+// window.labWorkerMissing is true.
+function loseLabWorker() {
+    window.labWorkerMissing = true;
+    const Native = window.Worker;
+    window.Worker = class extends Native {
+        constructor(url, options) {
+            super(window.labWorkerMissing ? String(url).replace('lab_worker.js', 'no_lab_worker.js') : url, options);
+        }
+    };
+}
+
+test('a lab whose worker does not load rejects its runs, says so in its panel, and the next run starts afresh', { timeout: 60000 }, async () => {
+    const { page } = await velmorPage.open({ initScripts: [`(${loseLabWorker})();`] });
+    const refused = await page.evaluate(() => Promise.race([
+        window.velmor.lab.run({ rate: 0.2, momentum: 0.9, start: 1, iterations: 10 }).then(() => 'ran', (fault) => fault.message),
+        new Promise((late) => { setTimeout(() => late('no answer within 20 s'), 20000); })]));
+    assert.match(refused, /^The lab's engine could not be loaded/);
+    await page.evaluate(() => { document.getElementById('lab-open').open = true; });
+    await page.waitForFunction(() => document.getElementById('lab-status').textContent.startsWith("The lab's engine could not be loaded"));
+    const learntAt = await page.evaluate(async () => {
+        window.labWorkerMissing = false;
+        return (await window.velmor.lab.run({ rate: 0.2, momentum: 0.9, start: 1, iterations: 300 })).learntAt;
+    });
+    assert.equal(learntAt, 266);
+    await page.close();
+});

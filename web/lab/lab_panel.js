@@ -3,10 +3,11 @@
 // presets that show the lessons, the chart of the runs over velmor's own
 // settings' curves, and the table of runs, which the page's link keeps
 // (lab_link.js). It also gives the page window.velmor.lab (lab.js). The
-// runs train in the lab's worker: velmor and its panel go on meanwhile.
+// runs train in the lab's worker, one after another from the panel's
+// queue: velmor and its panel go on meanwhile.
 import { createLab, mostRate } from './lab.js';
 import { LabChart, runColours } from './lab_chart.js';
-import { runsInLink, showRunsInLink } from './lab_link.js';
+import { decimalIn, linkedRuns, mostLinkRuns, showRunsInLink } from './lab_link.js';
 
 const byId = (id) => document.getElementById(id);
 const settingNames = ['rate', 'momentum', 'start', 'iterations'];
@@ -19,27 +20,34 @@ const presets = {
     starts: (own) => [2, 3, 4].map((start) => ({ ...own, start, iterations: 1000 })),
 };
 
-// A field's text as a number, or the text itself when it is none, which
-// the lab then refuses by name.
-function numberIn(text) {
-    const number = Number(text);
-    return text.trim() !== '' && Number.isFinite(number) ? number : text;
-}
+// A field's text as a number, or the text itself when it is no decimal
+// number, which the lab then refuses by name.
+const numberIn = (text) => decimalIn(text.trim()) ?? text;
 
 const errorText = (error) => (error === 0 ? '0' : error.toPrecision(3));
+// The runs of `left`, which a Cancel leaves untrained, in words.
+const notRun = (left) => (left.length === 1 ? `run ${left[0].number} was not run`
+    : `runs ${left[0].number} to ${left.at(-1).number} were not run`);
 
 class LabPanel {
-    constructor(lab, own) {
+    // The panel of `lab`, with velmor's `own` settings (and the most
+    // iterations, the names, the threshold) and their errors, `ownErrors`.
+    constructor(lab, own, ownErrors) {
         this.lab = lab;
-        this.own = own; // velmor's settings, the most iterations, the names, the threshold
+        this.own = own;
+        this.ownErrors = ownErrors;
+        // The runs trained, each { number, settings, learntAt, patternErrors,
+        // errors }: only the runs drawn keep their errors.
         this.runs = [];
+        this.queue = []; // the runs asked for and not yet trained, { number, settings }
+        this.training = null; // the run in training, as those of the queue
+        this.era = 0; // a Cancel or Clear ends the runs asked for before it
         this.numbered = 0;
-        this.ownErrors = null;
+        this.said = 'No runs.';
+        this.notes = []; // the runs refused, each a sentence, until Clear
         this.chart = new LabChart(byId('lab-curve'), own.errorThreshold);
-        this.status = byId('lab-status');
-        const table = byId('lab-table');
-        this.body = table.tBodies[0];
-        table.tHead.rows[0].append(...own.patternNames.map((name) => {
+        this.body = byId('lab-table').tBodies[0];
+        byId('lab-table').tHead.rows[0].append(...own.patternNames.map((name) => {
             const head = document.createElement('th');
             head.scope = 'col';
             head.textContent = `${name}'s error`;
@@ -48,20 +56,8 @@ class LabPanel {
         for (const name of ['rate', 'momentum', 'start'])
             byId(`lab-own-${name}`).textContent = String(own[name]);
         byId('lab-most-iterations').textContent = String(own.mostIterations);
-        byId('lab-most-rate').textContent = String(mostRate);
         this.fill({ ...own, iterations: 1000 });
-        byId('lab-form').addEventListener('submit', (event) => {
-            event.preventDefault();
-            this.runEach([this.settings()]);
-        });
-        byId('lab-own').addEventListener('click', () => this.fill({ ...own, iterations: this.settings().iterations }));
-        for (const button of document.querySelectorAll('#lab-presets button'))
-            button.addEventListener('click', () => this.runEach(presets[button.dataset.preset](this.ownSettings())));
-        byId('lab-clear').addEventListener('click', () => {
-            this.runs = [];
-            this.show();
-            this.status.textContent = 'No runs.';
-        });
+        this.show();
     }
 
     ownSettings() {
@@ -78,41 +74,113 @@ class LabPanel {
             byId(`lab-${name}`).value = String(settings[name]);
     }
 
-    // Runs each of `list` in turn, each into the table and the chart.
-    async runEach(list) {
-        for (const settings of list) {
-            this.status.textContent = 'Training…';
-            const began = performance.now();
-            try {
-                const result = await this.lab.run(settings);
-                const ms = Math.round(performance.now() - began);
-                this.runs.push({ number: ++this.numbered, settings, result });
-                this.fill(settings);
-                const { learntAt } = result;
-                this.status.textContent = `Run ${this.numbered}: ${learntAt === null
-                    ? `not all three learnt in ${settings.iterations} iterations`
-                    : `all three learnt after ${learntAt} iterations`} (trained in ${ms} ms).`;
-            } catch (fault) {
-                this.status.textContent = fault.message;
-                return;
-            }
-        }
-        await this.show();
+    fillOwn() {
+        this.fill({ ...this.own, iterations: this.settings().iterations });
     }
 
-    // The table, the chart of the last runs, one colour each, and the link.
-    async show() {
-        showRunsInLink(this.runs.map(({ settings }) => settings));
+    lesson(name) {
+        this.ask(presets[name](this.ownSettings()).map((settings) => ({ settings })));
+    }
+
+    // Queues each of `asked` ({ settings }, or { problem } that says why it
+    // cannot run), numbered in turn, up to the table's most runs.
+    ask(asked) {
+        for (const { settings, problem } of asked) {
+            const number = ++this.numbered;
+            const held = this.runs.length + this.queue.length + (this.training === null ? 0 : 1);
+            if (problem !== undefined)
+                this.notes.push(problem);
+            else if (held >= mostLinkRuns)
+                this.notes.push(`Run ${number} is not run: the lab holds ${mostLinkRuns} runs at most, as its link does; clear the runs to run more.`);
+            else
+                this.queue.push({ number, settings });
+        }
+        this.show();
+        this.train();
+    }
+
+    refuse(problem) {
+        this.notes.push(problem);
+        this.show();
+    }
+
+    // Trains the queue's runs one after another, each into the table and
+    // the chart; a refused run is named, and the rest go on.
+    async train() {
+        if (this.training !== null)
+            return;
+        while (this.queue.length > 0) {
+            const era = this.era;
+            this.training = this.queue.shift();
+            const { number, settings } = this.training;
+            this.say(`Training run ${number}${this.queue.length > 0 ? ` (${this.queue.length} more to come)` : ''}…`);
+            const began = performance.now();
+            let result;
+            try {
+                result = await this.lab.run(settings);
+            } catch (fault) {
+                if (era === this.era)
+                    this.notes.push(`Run ${number}: ${fault.message}`);
+            }
+            if (era !== this.era)
+                return;
+            this.training = null;
+            if (result !== undefined)
+                this.keep(number, settings, result, Math.round(performance.now() - began));
+            this.show();
+        }
+    }
+
+    keep(number, settings, { errors, learntAt, network }, ms) {
+        this.runs.push({ number, settings, learntAt, patternErrors: network.patternErrors, errors });
+        this.fill(settings);
+        const undrawn = this.runs.at(-runColours.length - 1);
+        if (undrawn !== undefined)
+            undrawn.errors = null;
+        this.said = `Run ${number}: ${learntAt === null
+            ? `not all three learnt in ${settings.iterations} iterations`
+            : `all three learnt after ${learntAt} iterations`} (trained in ${ms} ms).`;
+    }
+
+    // Ends the run in training and the queue; the runs trained stay.
+    cancel() {
+        const left = [...(this.training === null ? [] : [this.training]), ...this.queue];
+        ++this.era;
+        this.training = null;
+        this.queue = [];
+        this.lab.cancel();
+        this.said = left.length > 0 ? `Cancelled: ${notRun(left)}.` : 'No run to cancel.';
+        this.show();
+    }
+
+    clear() {
+        this.cancel();
+        this.runs = [];
+        this.notes = [];
+        this.said = 'No runs.';
+        this.show();
+    }
+
+    say(text) {
+        this.said = text;
+        byId('lab-status').textContent = [text, ...this.notes].join(' ');
+    }
+
+    // The status, the link (every run trained, in training or queued), the
+    // table, and the chart of the last runs, one colour each.
+    show() {
+        this.say(this.said);
+        showRunsInLink([...this.runs, ...(this.training === null ? [] : [this.training]), ...this.queue]
+            .map(({ settings }) => settings));
         const drawn = this.runs.slice(-runColours.length);
         this.body.replaceChildren(...this.runs.map((run) => this.row(run, drawn.indexOf(run))));
         byId('lab-empty').hidden = this.runs.length > 0;
-        this.ownErrors ??= (await this.lab.run({ ...this.ownSettings(), iterations: this.own.mostIterations })).errors;
         const iterations = Math.max(3, ...drawn.map(({ settings }) => settings.iterations));
-        this.chart.draw(this.ownErrors, drawn.map((run, k) => ({ colour: runColours[k], errors: run.result.errors })),
+        this.chart.draw(this.ownErrors, drawn.map((run, k) => ({ colour: runColours[k], errors: run.errors })),
             this.runs.length > 0 ? iterations : 1000);
     }
 
-    row({ number, settings, result }, colour) {
+    row({ number, settings, learntAt, patternErrors }, colour) {
         const row = document.createElement('tr');
         const head = document.createElement('th');
         head.scope = 'row';
@@ -123,13 +191,12 @@ class LabPanel {
             head.append(key);
         }
         head.append(String(number));
-        const { learntAt, network } = result;
         const own = (name) => (settings[name] === this.own[name] ? " (velmor's)" : '');
         const cells = [
             `${settings.rate}${own('rate')}`, `${settings.momentum}${own('momentum')}`,
             `${settings.start}${own('start')}`, String(settings.iterations),
             learntAt === null ? 'not learnt' : String(learntAt),
-            ...network.patternErrors.map(errorText),
+            ...patternErrors.map(errorText),
         ];
         row.append(head, ...cells.map((text) => {
             const cell = document.createElement('td');
@@ -142,25 +209,50 @@ class LabPanel {
 
 const lab = createLab();
 window.velmor.lab = lab;
+byId('lab-most-rate').textContent = String(mostRate);
 
 // The panel is made when the lab is first opened, or at once when the link
-// names runs, which it then runs.
+// names runs, once velmor's own settings and their errors have come from
+// the lab's engine; a panel that fails to come says why, and the next
+// click tries afresh.
 const details = byId('lab-open');
+const status = byId('lab-status');
 let panel;
-const openPanel = async () => {
-    panel ??= lab.own().then((own) => {
-        const made = new LabPanel(lab, own);
-        made.show();
-        return made;
+const openPanel = () => {
+    panel ??= (async () => {
+        status.textContent = "Loading the lab's engine…";
+        const own = await lab.own();
+        const { errors } = await lab.run({ rate: own.rate, momentum: own.momentum, start: own.start,
+            iterations: own.mostIterations });
+        return new LabPanel(lab, own, errors);
+    })().catch((fault) => {
+        panel = undefined;
+        status.textContent = fault.message;
+        throw fault;
     });
     return panel;
 };
+// What the controls do, from the moment this module runs: a click before
+// the panel is ready waits for it, in the order clicked.
+const whenReady = (act) => () => openPanel().then(act, () => {});
+byId('lab-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    whenReady((made) => made.ask([{ settings: made.settings() }]))();
+});
+byId('lab-own').addEventListener('click', whenReady((made) => made.fillOwn()));
+for (const button of document.querySelectorAll('#lab-presets button'))
+    button.addEventListener('click', whenReady((made) => made.lesson(button.dataset.preset)));
+byId('lab-cancel').addEventListener('click', whenReady((made) => made.cancel()));
+byId('lab-clear').addEventListener('click', whenReady((made) => made.clear()));
+for (const button of document.querySelectorAll('#lab button'))
+    button.disabled = false;
+status.textContent = 'No runs.';
 details.addEventListener('toggle', () => {
     if (details.open)
-        openPanel();
+        openPanel().catch(() => {});
 });
-const linked = runsInLink();
-if (linked.length > 0) {
+const linked = linkedRuns();
+if (linked.problem !== undefined || linked.runs.length > 0) {
     details.open = true;
-    openPanel().then((made) => made.runEach(linked));
+    whenReady((made) => (linked.problem === undefined ? made.ask(linked.runs) : made.refuse(linked.problem)))();
 }

@@ -9,7 +9,11 @@ import createLabEngine from '../bridge/lab_engine.js';
 import { installEngineView } from '../bridge/engine_view.js';
 
 const compiled = fetch(new URL('../bridge/lab_engine.wasm', import.meta.url))
-    .then((response) => response.arrayBuffer())
+    .then((response) => {
+        if (!response.ok)
+            throw new Error(`lab_engine.wasm could not be fetched (HTTP ${response.status})`);
+        return response.arrayBuffer();
+    })
     .then((bytes) => WebAssembly.compile(bytes));
 
 async function freshEngine() {
@@ -57,5 +61,5 @@ let queue = Promise.resolve();
 self.onmessage = ({ data: { id, settings } }) => {
     queue = queue.then(() => (settings ? run(settings) : own())).then(
         (result) => self.postMessage({ id, result }, result.errors ? [result.errors.buffer] : []),
-        (fault) => self.postMessage({ id, fault: String(fault) }));
+        (fault) => self.postMessage({ id, fault: fault?.message ?? String(fault) }));
 };
