@@ -21,10 +21,11 @@ namespace velmor
 // What an iteration starts from and what it alone leaves: a Recognize
 // after it sets the outputs again, and the next iteration the rest.
 struct iteration_record {
-    link_list links = {};             // by k, once the first iteration starts
-    std::uint64_t number = 0;         // 1 for the first iteration; 0 before it
-    std::int16_t pattern = 0;         // 0 Wolf, 1 Grandma, 2 Woodcutter
-    double error = 0.0;               // the pattern's error in its forward pass
+    link_list links = {};     // by k, once the first iteration starts; a record
+                              // is of one network: a new network, a new record
+    std::uint64_t number = 0; // 1 for the first iteration; 0 before it
+    std::int16_t pattern = 0; // 0 Wolf, 1 Grandma, 2 Woodcutter
+    double error = 0.0;       // the pattern's error in its forward pass
     double weight_before[link_count]; // by k, as the iteration began
     double change_before[link_count]; // by k, the last change before it
     double output[unit_count];        // by id, as its forward pass set them
