@@ -24,13 +24,17 @@ const scriptPath = /^\/velmor-test\/(\d+)\.js$/;
 // server listens; `served` maps each path of the folder asked for to the
 // size of the body sent, `script` serves a script from then on and gives
 // its ID, and `failed(listener)` has each response other than 200 told to
-// `listener` until the function it returns is called.
-export function serve(folder) {
+// `listener` until the function it returns is called. With `maxAge` (s),
+// it lets the browser take each file from its HTTP cache for that long, as
+// many hosts do.
+export function serve(folder, { maxAge } = {}) {
     const served = new Map();
     const scripts = [];
     const listeners = new Set();
     const server = createServer(async (request, response) => {
         const { pathname: path, searchParams } = new URL(request.url, 'http://127.0.0.1');
+        if (maxAge !== undefined)
+            response.setHeader('Cache-Control', `max-age=${maxAge}`);
         const script = scriptPath.exec(path);
         if (script && scripts[script[1]] !== undefined) {
             response.writeHead(200, { 'Content-Type': types['.js'] });
