@@ -3,10 +3,24 @@
 // layout (the browser's first paint), so that the paint waits for none of
 // their 0.5 MB. velmor.js, page.js and the lab's panel run in that order,
 // as deferred scripts would; page.js's modules and velmor.wasm (which
-// velmor.js fetches as instantiateStreaming does) are fetched beside them. And the site's
-// offline worker keeps its files for the visits to come. The paths below
-// are the document's, from the top of the site, not this module's.
+// velmor.js fetches as instantiateStreaming does) are fetched beside them;
+// a file that fails says so in the status line. And the site's offline
+// worker keeps its files for the visits to come. In a frame of another
+// site, nothing of it starts. The paths below are the document's, from the
+// top of the site, not this module's.
 const status = document.getElementById('status');
+
+// Inside a frame of another site velmor does not start: that site could
+// lay its own page over velmor's and take what is typed into it. The
+// host's headers (web/headers) forbid such a frame outright where the
+// browser has them; this stands where the host does not send them.
+function framedByAnotherSite() {
+    try {
+        return window.top !== window.self && window.top.location.origin !== location.origin;
+    } catch {
+        return true;
+    }
+}
 
 const preloads = [['modulepreload', 'vendor/xterm.mjs'], ['modulepreload', 'vendor/addon-fit.mjs'],
     ['modulepreload', 'bridge/engine_view.js'], ['modulepreload', 'shell/line_discipline.js'],
@@ -135,4 +149,7 @@ function start() {
         .catch(() => {});
 }
 
-start();
+if (framedByAnotherSite())
+    status.textContent = `velmor does not run inside a frame of another site, which could cover it with its own page and read what is typed: open ${location.href} in a tab of its own.`;
+else
+    start();
