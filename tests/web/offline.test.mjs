@@ -77,6 +77,9 @@ test('after a new build every load is one build whole, and the new one takes ove
                 return registration.installing === null && registration.waiting === null &&
                     (await caches.keys()).includes('velmor-built-again');
             });
+            // The page open when the new worker took over keeps its build.
+            const laterPageScript = await page.evaluate(() => fetch('shell/page.js').then((response) => response.text()));
+            assert.equal(laterPageScript.includes('velmor, built again'), newPage);
         }
     }
     assert.equal(builds.at(-1), 'new', builds.join(', '));
