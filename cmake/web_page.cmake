@@ -91,6 +91,9 @@ endforeach()
 foreach(name IN ITEMS network.svg learning_curve.svg)
     velmor_serve(${PROJECT_SOURCE_DIR}/docs/${name} ${name})
 endforeach()
+# The headers that a host should send (web/headers), where several static
+# hosts read them.
+velmor_serve(${velmor_web}/headers _headers)
 # The guide, made from docs/guide.md when the site is built, by marked
 # from its npm package.
 find_program(VELMOR_NODE node REQUIRED)

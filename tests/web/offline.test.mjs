@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Offline after the first visit: once the page has loaded, its offline
-// worker keeps the site's files; a new build takes over at the next load,
-// and with the server gone the page reloads from the files kept and runs a
-// whole dialogue byte for byte as the native velmor does, at its address
-// with a query too. The site served is a copy of the built one, which the
-// test changes as a new build would; the server lets browsers keep its style
-// sheet for a day, so that a stale copy waits in the browser's own cache.
+// worker keeps the site's files; after a new build, each load is one build
+// whole, the old or the new, although the server lets the browser keep
+// its files for an hour; the new one takes over, and with the server gone
+// the page reloads from the files kept and runs a whole dialogue byte for
+// byte as the native velmor does, whatever query its address and its
+// requests carry; a damaged file of the kept copy is not
+// served but dropped, and the page says so. The site served is a copy of
+// the built one, which the test changes as a new build would.
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -19,7 +22,7 @@ const site = mkdtempSync(join(tmpdir(), 'velmor-site-'));
 cpSync(webPage, site, { recursive: true });
 after(() => rmSync(site, { recursive: true, force: true }));
 
-const velmorPage = pageUnderTest(site, { lasting: ['/shell/velmor.css'] });
+const velmorPage = pageUnderTest(site, { maxAge: 3600 });
 
 // Loads the page again, with `query` added to its address's query when
 // given, and waits for its first prompt.
@@ -36,47 +39,71 @@ async function reload(page, query = '') {
 
 const keptBuilds = (page) => page.evaluate(() => caches.keys());
 const heading = (page) => page.evaluate(() => document.querySelector('h1').textContent);
-// The text of the site's `file` as the offline worker keeps it, or null.
-const keptText = (page, file) => page.evaluate(async (name) => (await caches.match(name))?.text() ?? null, file);
+const statusLine = (page) => page.evaluate(() => document.getElementById('status').textContent);
 // The text of `file` as the page fetches it.
 const fetchedText = (page, file) => page.evaluate(async (name) => (await fetch(name)).text(), file);
 
+// Builds the site again with `from` changed to `to` in the file `name`, as
+// the web preset would: the worker lists the file's new hash and has
+// another version.
+function buildAgain(name, from, to) {
+    const file = join(site, name);
+    const before = readFileSync(file);
+    const after = Buffer.from(before.toString('utf8').replace(from, to));
+    assert.notDeepEqual(after, before);
+    writeFileSync(file, after);
+    const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+    const worker = join(site, 'offline_worker.js');
+    writeFileSync(worker, readFileSync(worker, 'utf8').replace(sha256(before), sha256(after))
+        .replace(/const version = '[0-9a-z-]+'/, "const version = 'built-again'"));
+}
+
 let session;
 
-test('a new build takes over at the next load, and its worker keeps only its files', { timeout: 60000 }, async () => {
+test('after a new build every load is one build whole, and the new one takes over', { timeout: 90000 }, async () => {
     session = await velmorPage.open();
     const { page } = session;
     await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated');
-    const worker = join(site, 'offline_worker.js');
     const [first] = await keptBuilds(page);
     assert.match(first, /^velmor-[0-9a-f]{16}$/);
-    assert.ok(readFileSync(worker, 'utf8').includes(first.slice('velmor-'.length)));
+    assert.ok(readFileSync(join(site, 'offline_worker.js'), 'utf8').includes(first.slice('velmor-'.length)));
 
-    const index = join(site, 'index.html');
-    writeFileSync(index, readFileSync(index, 'utf8').replace('<h1>velmor</h1>', '<h1>velmor, built again</h1>'));
-    const style = join(site, 'shell', 'velmor.css');
-    writeFileSync(style, `${readFileSync(style, 'utf8')}/* built again */\n`);
-    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const version = '[0-9a-f]+'/, "const version = 'built-again'"));
-    await reload(page);
-    assert.equal(await heading(page), 'velmor, built again');
-    // The new worker has kept the new build's files, and dropped the old.
+    buildAgain('index.html', '<h1>velmor</h1>', '<h1>velmor, built again</h1>');
+    buildAgain('shell/page.js', '`velmor is running:', '`velmor, built again, is running:');
+    const builds = [];
+    for (let load = 0; load < 3; ++load) {
+        await reload(page);
+        const [newPage, newScript] = [(await heading(page)) === 'velmor, built again',
+            (await statusLine(page)).startsWith('velmor, built again, is running:')];
+        builds.push(newPage ? 'new' : 'old');
+        assert.equal(newScript, newPage, `load ${load + 1}: the ${builds.at(-1)} index.html with the other page.js`);
+        if (load === 0) {
+            await page.waitForFunction(async () => {
+                const registration = await navigator.serviceWorker.getRegistration();
+                return registration.installing === null && registration.waiting === null &&
+                    (await caches.keys()).includes('velmor-built-again');
+            });
+            // The page open when the new worker took over keeps its build.
+            const laterPageScript = await page.evaluate(() => fetch('shell/page.js').then((response) => response.text()));
+            assert.equal(laterPageScript.includes('velmor, built again'), newPage);
+        }
+    }
+    assert.equal(builds.at(-1), 'new', builds.join(', '));
+    // Once no page of the old build is left, only the new one is kept.
     const until = Date.now() + 20000;
     while ((await keptBuilds(page)).join() !== 'velmor-built-again' && Date.now() < until)
         await sleep(50);
     assert.deepEqual(await keptBuilds(page), ['velmor-built-again']);
-    // Every file that changed is kept as the new build has it, the one that
-    // the browser's cache still holds as before too.
-    for (const file of ['index.html', 'shell/velmor.css'])
-        assert.equal(await keptText(page, file), readFileSync(join(site, file), 'utf8'), file);
 });
 
-test('with the server gone, the page loads from its offline worker, with a query too, and runs a whole dialogue', { timeout: 60000 }, async () => {
+test('with the server gone, the page reloads from its offline worker, with a query too, and runs a whole dialogue', { timeout: 60000 }, async () => {
     const { page } = session;
     const served = velmorPage.server.served.size;
     await velmorPage.server.close();
     await reload(page, 'from=offline');
     assert.equal(await heading(page), 'velmor, built again');
-    assert.equal(await fetchedText(page, 'bridge/velmor.js?from=offline'), readFileSync(join(site, 'bridge', 'velmor.js'), 'utf8'));
+    assert.equal(await fetchedText(page, 'bridge/velmor.js?from=offline'),
+        readFileSync(join(site, 'bridge', 'velmor.js'), 'utf8'));
     const replies = ['l', '', 'r', 'y', 'n', 'n', 'y', 'n', 'y', 'x', 'q'];
     for (const reply of replies)
         await session.type(reply + enter);
@@ -86,5 +113,27 @@ test('with the server gone, the page loads from its offline worker, with a query
     assert.equal(await session.status(), native.status);
     assert.deepEqual((await session.screenLines()).slice(0, -1), screenOf(native.merged, replies));
     assert.equal(velmorPage.server.served.size, served);
+});
+
+test('a damaged file of the copy kept is dropped, not served, and the page says so', { timeout: 60000 }, async () => {
+    const { page } = session;
+    const [build] = await keptBuilds(page);
+    await page.evaluate(async (name) => {
+        const cache = await caches.open(name);
+        const wasm = await cache.match('bridge/velmor.wasm');
+        const bytes = new Uint8Array(await wasm.arrayBuffer());
+        bytes[bytes.length >> 1] ^= 0xff;
+        await cache.put('bridge/velmor.wasm', new Response(bytes, { headers: wasm.headers }));
+    }, build);
+    const start = Date.now();
+    await page.evaluate(() => {
+        window.beforeReload = true;
+        setTimeout(() => location.reload());
+    });
+    await page.waitForFunction(() => !window.beforeReload &&
+        document.getElementById('status')?.textContent.includes('bridge/velmor.wasm'), undefined, { timeout: 20000 });
+    assert.ok(Date.now() - start < 10000, `the message came after ${Date.now() - start} ms`);
+    assert.match(await statusLine(page), /^velmor could not start: bridge\/velmor\.wasm of the page's offline copy is damaged, and the copy is being dropped\. Reload the page once the network is back\.$/);
+    assert.equal(await page.evaluate(() => caches.match('bridge/velmor.wasm')), undefined);
     await page.close();
 });

@@ -4,10 +4,12 @@
 // test gives it (a test's own, such as axe-core, which a page of the
 // folder may load as its own files). For a browser whose driver cannot run
 // a script before the page's own, asked for a page with `?velmor-before=ID`
-// it puts the script of ID first in the page's head. The files of
-// `lasting` (paths such as `/shell/velmor.css`) it lets browsers keep for a day
-// without asking again, as a server does for files it expects to last.
+// it puts the script of ID first in the page's head. It sends the headers
+// that the folder's _headers asks for (web/headers), as a host that reads
+// that file does: each rule's that matches the path, a header that two give
+// with both values.
 import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 
@@ -22,17 +24,53 @@ const types = {
 
 const scriptPath = /^\/velmor-test\/(\d+)\.js$/;
 
+// The rules of the folder's _headers, if it has one: each a pattern of
+// paths (a * stands for any characters) and the headers of those paths.
+function headerRules(folder) {
+    let text;
+    try {
+        text = readFileSync(join(folder, '_headers'), 'utf8');
+    } catch {
+        return [];
+    }
+    const rules = [];
+    for (const line of text.split('\n')) {
+        if (line.trim() === '' || line.startsWith('#'))
+            continue;
+        if (!/^\s/.test(line)) {
+            const pattern = line.trim().split('*').map((part) => part.replace(/[.?+^$|()[\]{}\\]/g, '\\$&'));
+            rules.push({ paths: new RegExp(`^${pattern.join('.*')}$`), headers: {} });
+        } else {
+            const colon = line.indexOf(':');
+            rules.at(-1).headers[line.slice(0, colon).trim()] = line.slice(colon + 1).trim();
+        }
+    }
+    return rules;
+}
+
 // Resolves to { url, served, script(source), failed, close() } once the
 // server listens; `served` maps each path of the folder asked for to the
 // size of the body sent, `script` serves a script from then on and gives
 // its ID, and `failed(listener)` has each response other than 200 told to
-// `listener` until the function it returns is called.
-export function serve(folder, { lasting = [] } = {}) {
+// `listener` until the function it returns is called. Without
+// `hostHeaders` it sends no header of _headers, as a host that does not
+// read it; with `maxAge` (s), it lets the browser take each file from its
+// HTTP cache for that long, as many hosts do.
+export function serve(folder, { hostHeaders = true, maxAge } = {}) {
+    const rules = hostHeaders ? headerRules(folder) : [];
     const served = new Map();
     const scripts = [];
     const listeners = new Set();
     const server = createServer(async (request, response) => {
         const { pathname: path, searchParams } = new URL(request.url, 'http://127.0.0.1');
+        for (const { paths, headers } of rules.filter((rule) => rule.paths.test(path))) {
+            for (const [name, value] of Object.entries(headers)) {
+                const before = response.getHeader(name);
+                response.setHeader(name, before === undefined ? value : `${before}, ${value}`);
+            }
+        }
+        if (maxAge !== undefined)
+            response.setHeader('Cache-Control', `max-age=${maxAge}`);
         const script = scriptPath.exec(path);
         if (script && scripts[script[1]] !== undefined) {
             response.writeHead(200, { 'Content-Type': types['.js'] });
@@ -45,10 +83,7 @@ export function serve(folder, { lasting = [] } = {}) {
             const before = searchParams.get('velmor-before');
             if (before !== null && extname(file) === '.html')
                 body = body.toString('utf8').replace('<head>', `<head><script src="/velmor-test/${before}.js"></script>`);
-            response.writeHead(200, {
-                'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-                ...(lasting.includes(path) ? { 'Cache-Control': 'max-age=86400' } : {}),
-            });
+            response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
             response.end(body);
             served.set(path, body.length);
         } catch {

@@ -251,13 +251,13 @@ export function screenOf(merged, replies) {
 }
 
 // The page served (the folder `folder`, the built site unless another is
-// given, with the server's `options`: static_server.mjs) and the browser
+// given, by a server of `serverOptions`: static_server.mjs) and the browser
 // started for the tests of one file: `open()` gives a fresh session,
 // `server.served` what was served.
-export function pageUnderTest(folder = webPage, options = {}) {
+export function pageUnderTest(folder = webPage, serverOptions = {}) {
     const under = {};
     before(async () => {
-        under.server = await serve(folder, options);
+        under.server = await serve(folder, serverOptions);
         under.browser = await launchBrowser();
     });
     after(async () => {

@@ -10,6 +10,7 @@ import { installEngineView } from '../bridge/engine_view.js';
 import { LineDiscipline, typedAsItIs } from './line_discipline.js';
 import { styleByScript } from './script_styles.js';
 import { linkFields, linkReplies, linkTo, replyProblem } from './page_link.js';
+import { failedToStart, velmorStarted } from './load.js';
 
 // The panel and its chart load beside velmor, not before the terminal.
 const panelModule = import('../panel/panel.js');
@@ -455,6 +456,7 @@ const velmor = {
     onRuntimeInitialized: () => {
         installEngineView(session, velmor);
         status.textContent = `velmor is running: type your replies in the terminal.${replay.problem ? ` ${replay.problem}` : ''}`;
+        velmorStarted();
     },
     onExit: (code) => {
         session.status = code;
@@ -462,8 +464,11 @@ const velmor = {
             ? `velmor was interrupted (Ctrl-C, exit status ${code}). Reload the page to start again.`
             : `velmor has ended (exit status ${code}). Reload the page to start again.`);
     },
+    // Before velmor runs, only its WebAssembly can stop it: missing, cut
+    // short or damaged, it does not compile.
     onAbort: (what) => {
         ended(`velmor has stopped: ${what}. Reload the page to start again.`);
+        failedToStart('bridge/velmor.wasm');
     },
 };
 window.createVelmor(velmor);
