@@ -241,12 +241,19 @@ test('from the keyboard alone, from the first setting to the table of runs', { t
     order.push(await page.evaluate(focused));
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.querySelectorAll('#lab-table tbody tr').length === 1);
-    for (let k = 0; k < 6; ++k) {
+    for (let k = 0; k < 10; ++k) {
         await page.keyboard.press('Tab');
         order.push(await page.evaluate(focused));
     }
     assert.deepEqual(order, ['lab-rate', 'lab-momentum', 'lab-start', 'lab-iterations', 'Run', 'lab-cancel',
-        'lab-own', 'Momentum 0 against 0.9', 'Rate small, large, too large', 'Three other starts', 'lab-runs']);
+        'lab-own', 'Momentum 0 against 0.9', 'Rate small, large, too large', 'Three other starts', 'lab-runs',
+        'The chart as PNG', 'The chart as SVG', 'The runs as CSV', 'lab-clear']);
+    // Enter on a save button saves its file.
+    await page.evaluate(() => document.querySelector('#lab-saves [data-file="csv"]').focus());
+    const saves = await page.evaluate(() => window.velmorSaves.length);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((count) => window.velmorSaves.length > count, saves);
+    assert.equal(await page.evaluate(() => window.velmorSaves.at(-1).name), 'velmor-lab-runs.csv');
     const row = await page.evaluate(() => Array.from(document.querySelector('#lab-table tbody tr').cells, (cell) => cell.textContent));
     const native = nativeRun({ rate: 2, momentum: 0.5, start: 7, iterations: 400 });
     assert.deepEqual(row.slice(0, 6), ['1', '2', '0.5', '7', '400', String(native.learntAt)]);

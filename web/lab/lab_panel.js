@@ -6,7 +6,9 @@
 // runs train in the lab's worker, one after another from the panel's
 // queue: velmor and its panel go on meanwhile.
 import { createLab, mostRate } from './lab.js';
-import { LabChart, runColours } from './lab_chart.js';
+import { powersOfTen } from '../panel/learning_curve.js';
+import { saveFile } from '../shell/save_file.js';
+import { LabChart, floorPower, runColours } from './lab_chart.js';
 import { decimalIn, linkedRuns, mostLinkRuns, showRunsInLink } from './lab_link.js';
 
 const byId = (id) => document.getElementById(id);
@@ -25,6 +27,12 @@ const presets = {
 const numberIn = (text) => decimalIn(text.trim()) ?? text;
 
 const errorText = (error) => (error === 0 ? '0' : error.toPrecision(3));
+const learntText = (learntAt) => (learntAt === null ? 'not learnt' : String(learntAt));
+// A field of a CSV file: quoted when it holds a comma, a quote or a line end.
+const csvField = (text) => (/[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text);
+// The runs drawn, in words.
+const drawnText = (drawn) => (drawn.length === 0 ? 'no run yet'
+    : drawn.length === 1 ? `run ${drawn[0].number}` : `runs ${drawn[0].number} to ${drawn.at(-1).number}`);
 // The runs of `left`, which a Cancel leaves untrained, in words.
 const notRun = (left) => (left.length === 1 ? `run ${left[0].number} was not run`
     : `runs ${left[0].number} to ${left.at(-1).number} were not run`);
@@ -47,12 +55,14 @@ class LabPanel {
         this.notes = []; // the runs refused, each a sentence, until Clear
         this.chart = new LabChart(byId('lab-curve'), own.errorThreshold);
         this.body = byId('lab-table').tBodies[0];
-        byId('lab-table').tHead.rows[0].append(...own.patternNames.map((name) => {
-            const head = document.createElement('th');
-            head.scope = 'col';
-            head.textContent = `${name}'s error`;
-            return head;
-        }));
+        byId('lab-table').tHead.rows[0].append(...[...own.patternNames.map((name) => `${name}'s error`), 'Drawn']
+            .map((text) => {
+                const head = document.createElement('th');
+                head.scope = 'col';
+                head.textContent = text;
+                return head;
+            }));
+        new ResizeObserver(() => this.signScrolling()).observe(byId('lab-runs'));
         for (const name of ['rate', 'momentum', 'start'])
             byId(`lab-own-${name}`).textContent = String(own[name]);
         byId('lab-most-iterations').textContent = String(own.mostIterations);
@@ -176,8 +186,16 @@ class LabPanel {
         this.body.replaceChildren(...this.runs.map((run) => this.row(run, drawn.indexOf(run))));
         byId('lab-empty').hidden = this.runs.length > 0;
         const iterations = Math.max(3, ...drawn.map(({ settings }) => settings.iterations));
-        this.chart.draw(this.ownErrors, drawn.map((run, k) => ({ colour: runColours[k], errors: run.errors })),
+        this.chart.draw(this.ownErrors, drawn.map((run, k) => ({ number: run.number, colour: runColours[k], errors: run.errors })),
             this.runs.length > 0 ? iterations : 1000);
+        byId('lab-drawn').textContent = drawnText(drawn);
+        this.signScrolling();
+    }
+
+    // The sign that the table scrolls shows while it does.
+    signScrolling() {
+        const box = byId('lab-runs');
+        byId('lab-scroll-sign').hidden = box.scrollWidth <= box.clientWidth;
     }
 
     row({ number, settings, learntAt, patternErrors }, colour) {
@@ -195,8 +213,7 @@ class LabPanel {
         const cells = [
             `${settings.rate}${own('rate')}`, `${settings.momentum}${own('momentum')}`,
             `${settings.start}${own('start')}`, String(settings.iterations),
-            learntAt === null ? 'not learnt' : String(learntAt),
-            ...patternErrors.map(errorText),
+            learntText(learntAt), ...patternErrors.map(errorText), colour >= 0 ? 'yes' : 'no',
         ];
         row.append(head, ...cells.map((text) => {
             const cell = document.createElement('td');
@@ -205,11 +222,33 @@ class LabPanel {
         }));
         return row;
     }
+
+    // The table as a CSV file: its header, then each run's figures as the
+    // engine gave them, every double in the fewest digits that give it back.
+    csv() {
+        const drawn = this.runs.slice(-runColours.length);
+        const head = Array.from(byId('lab-table').tHead.rows[0].cells, (cell) => cell.textContent);
+        const rows = this.runs.map(({ number, settings, learntAt, patternErrors }, k) => [number,
+            ...settingNames.map((name) => settings[name]), learntText(learntAt), ...patternErrors,
+            drawn.includes(this.runs[k]) ? 'yes' : 'no']);
+        return [head, ...rows].map((fields) => fields.map((field) => csvField(String(field))).join(',')).join('\r\n') + '\r\n';
+    }
+
+    // Saves the chart or the table as `kind` says.
+    async save(kind) {
+        const files = {
+            png: async () => ['velmor-lab-chart.png', await this.chart.png()],
+            svg: () => ['velmor-lab-chart.svg', new Blob([this.chart.svgText()], { type: 'image/svg+xml' })],
+            csv: () => ['velmor-lab-runs.csv', new Blob([this.csv()], { type: 'text/csv' })],
+        };
+        saveFile(...await files[kind]());
+    }
 }
 
 const lab = createLab();
 window.velmor.lab = lab;
 byId('lab-most-rate').textContent = String(mostRate);
+[byId('lab-floor').textContent] = powersOfTen(null, [floorPower]);
 
 // The panel is made when the lab is first opened, or at once when the link
 // names runs, once velmor's own settings and their errors have come from
@@ -244,6 +283,8 @@ for (const button of document.querySelectorAll('#lab-presets button'))
     button.addEventListener('click', whenReady((made) => made.lesson(button.dataset.preset)));
 byId('lab-cancel').addEventListener('click', whenReady((made) => made.cancel()));
 byId('lab-clear').addEventListener('click', whenReady((made) => made.clear()));
+for (const button of document.querySelectorAll('#lab-saves button'))
+    button.addEventListener('click', whenReady((made) => made.save(button.dataset.file)));
 for (const button of document.querySelectorAll('#lab button'))
     button.disabled = false;
 status.textContent = 'No runs.';

@@ -9,6 +9,7 @@ import { FitAddon } from '../vendor/addon-fit.mjs';
 import { installEngineView } from '../bridge/engine_view.js';
 import { LineDiscipline, typedAsItIs } from './line_discipline.js';
 import { styleByScript } from './script_styles.js';
+import { saveFile } from './save_file.js';
 import { linkFields, linkReplies, linkTo, replyProblem } from './page_link.js';
 import { failedToStart, velmorStarted } from './load.js';
 
@@ -364,11 +365,7 @@ function ended(text) {
 // Saves `parts` as the file `name`, then gives the terminal back its focus,
 // so that Enter answers the prompt again.
 function save(name, parts) {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob(parts, { type: 'text/plain' }));
-    link.download = name;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+    saveFile(name, new Blob(parts, { type: 'text/plain' }));
     terminal.focus();
 }
 
