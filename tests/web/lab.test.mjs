@@ -334,18 +334,30 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 
 const rowNumbers = () => Array.from(document.querySelectorAll('#lab-table tbody tr'), (row) => row.cells[0].textContent);
 const labStatus = () => document.getElementById('lab-status').textContent;
 
+// While the lab's first run trains, the address in window.midway and Copy
+// link pressed: at the status line's change itself, so that no later run
+// can have ended by then, however fast the runs go.
+function copyLinkWhileTheFirstRunTrains() {
+    document.addEventListener('DOMContentLoaded', () => {
+        const status = document.getElementById('lab-status');
+        new MutationObserver((changes, observer) => {
+            if (!status.textContent.startsWith('Training run 1'))
+                return;
+            observer.disconnect();
+            window.midway = location.hash;
+            document.getElementById('copy-link').click();
+        }).observe(status, { childList: true, characterData: true, subtree: true });
+    });
+}
+
 test('a link keeps its runs in the address while they train, and a refused run is named while the rest run', { timeout: 120000 }, async () => {
     const fragment = '#lab=0.2,0.9,1,32767;0.3,0.9,1,32767;0,0,0,0;0.4,0.9,1,100';
-    const session = await velmorPage.open({ fragment, moduleHook: keepCopiedLink });
+    const session = await velmorPage.open({ fragment, moduleHook: keepCopiedLink,
+        initScripts: [`(${copyLinkWhileTheFirstRunTrains})();`] });
     const { page } = session;
-    await page.waitForFunction(() => document.getElementById('lab-status').textContent.startsWith('Training'));
     // Copy link in the midst of the runs gives every run of the link.
-    const midway = await page.evaluate(() => {
-        const { hash } = location;
-        document.getElementById('copy-link').click();
-        return hash;
-    });
-    assert.equal(midway, fragment);
+    await page.waitForFunction(() => window.midway !== undefined);
+    assert.equal(await page.evaluate(() => window.midway), fragment);
     await page.waitForFunction(() => window.copiedLink !== undefined);
     assert.equal(new URL(await page.evaluate(() => window.copiedLink)).hash, fragment);
     await page.waitForFunction(() => document.querySelectorAll('#lab-table tbody tr').length === 3);
