@@ -70,6 +70,8 @@ function chartIn(text) {
 
 // The first iterations, from 0, of the cycles that a chart `iterations`
 // wide draws: every cycle up to 1,000, then one in `stride`, and the last.
+// The test's own working of the chart's rule (lab_chart.js), so that a
+// chart that drew other cycles than it says would not match.
 function cyclesDrawn(iterations) {
     const cycles = Math.ceil(iterations / 3);
     const stride = Math.ceil(cycles / 1000);
