@@ -80,10 +80,19 @@ export class Walkthrough {
         // What a screen reader says at each stage.
         this.said = make('p', { class: 'visually-hidden', 'aria-live': 'polite' });
         container.append(this.offer, this.linkNote, this.controls, this.stage, this.exercise.box, this.said);
+        this.keepFocusOnClick([this.back, this.play, this.next, this.exercise.checkButton, this.exercise.showButton]);
         this.showOpen(false);
         this.takeLink();
         container.addEventListener('keydown', (event) => this.moveByKey(event));
         new ResizeObserver(() => this.markScrolling()).observe(this.stage);
+    }
+
+    // A click on a step leaves the focus where it was: in the terminal, what
+    // is typed next answers velmor, not the walk-through, whose keys act
+    // only while the focus is in it.
+    keepFocusOnClick(buttons) {
+        for (const button of buttons)
+            button.addEventListener('pointerdown', (event) => event.preventDefault());
     }
 
     // A link's `ex=1` (page_link.js) opens the walk-through of the first
