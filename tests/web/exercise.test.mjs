@@ -75,10 +75,10 @@ const walkShown = () => {
     };
 };
 
-// Presses Tab until the element `id` has the focus.
-async function tabTo(page, id) {
+// Presses Tab (or `key`) until the element `id` has the focus.
+async function tabTo(page, id, key = 'Tab') {
     for (let press = 0; press < 40 && (await page.evaluate(() => document.activeElement.id)) !== id; ++press)
-        await page.keyboard.press('Tab');
+        await page.keyboard.press(key);
     assert.equal(await page.evaluate(() => document.activeElement.id), id);
 }
 
@@ -148,7 +148,7 @@ describe('the exercise', { timeout: 240000 }, () => {
         assert.deepEqual([...kinds].sort(), ['error', 'links.N.gradientPart', 'links.N.momentumPart', 'links.N.weightAfter',
             'units.N.delta', 'units.N.difference', 'units.N.net', 'units.N.output']);
         assert.match((await page.evaluate(walkShown)).score,
-            new RegExp(`in iteration 2: the Grandma pattern, ${asked.length} right, 0 missed, 0 shown of 185\\.$`));
+            new RegExp(`in iteration 2, ${asked.length} right, 0 missed, 0 shown of 185\\.$`));
         // Turned off and on, a fresh score; each stage asks again.
         await tabTo(page, 'walk-exercise');
         await page.keyboard.press('Enter');
@@ -231,6 +231,114 @@ describe('the exercise link', { timeout: 60000 }, () => {
             note: 'This link sets no exercise: its field ex holds "yes", and only ex=1 opens the exercise.',
             open: 'Walk through iteration 1: the Wolf pattern', pressed: 'false',
         });
+        await page.close();
+    });
+});
+
+// The boxes of the lit picture and of the stage's parts, the window's size,
+// the width of the page, whether the table is wider than its box and
+// whether the page says so, and the size of the table's type.
+const stageBoxes = () => {
+    const box = (element) => element.getBoundingClientRect().toJSON();
+    const scroller = document.querySelector('.walk-table');
+    return {
+        place: document.querySelector('.walk-place').textContent,
+        picture: box(document.querySelector('#network svg')),
+        parts: ['.walk-said', '.walk-table', '.walk-table table', '.walk-result', '.walk-exercise']
+            .map((selector) => [selector, box(document.querySelector(selector))]),
+        window: { width: window.innerWidth, height: window.innerHeight },
+        pageWidth: document.documentElement.scrollWidth,
+        wide: scroller.scrollWidth > scroller.clientWidth,
+        saysSo: !document.querySelector('.walk-scrolls').hidden,
+        type: parseFloat(getComputedStyle(document.querySelector('.walk-table td')).fontSize),
+    };
+};
+
+// Inside the window, to the pixel: a box scrolled to the window's end may
+// stand a fraction of a pixel past it.
+const inside = (box, { width, height }) => box.left >= 0 && box.top >= -0.5 && box.right <= width + 0.5 &&
+    box.bottom <= height + 0.5;
+
+// Opens the walk-through as an exercise from the keyboard and measures each
+// stage, Next after Next; on a phone, with the stage's end scrolled into
+// view, as a learner reads down to it.
+async function eachStage(viewport, { presenting = false, readDown = false } = {}) {
+    const session = await velmorPage.open({ viewport, touch: viewport.width < 500 });
+    const { page } = session;
+    for (const reply of ['l', '1'])
+        await session.type(reply + enter);
+    await page.keyboard.press('Escape');
+    await tabTo(page, 'walk-exercise');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Enter');
+    if (presenting)
+        await page.keyboard.press('p');
+    const stages = [];
+    for (let stage = 0; stage < 26; ++stage) {
+        if (readDown)
+            await page.evaluate(() => document.querySelector('.walk-exercise').scrollIntoView({ block: 'end' }));
+        stages.push(await page.evaluate(stageBoxes));
+        await page.keyboard.press('ArrowRight');
+    }
+    return { session, stages };
+}
+
+describe('one screen', { timeout: 120000 }, () => {
+    for (const viewport of [{ width: 1280, height: 800 }, { width: 1920, height: 1080 }]) {
+        test(`at ${viewport.width}x${viewport.height} each stage's picture, figures and exercise are in view`, async () => {
+            const { session, stages } = await eachStage(viewport);
+            assert.equal(stages.at(-1).place, 'Stage 26 of 26, iteration 1: the Wolf pattern');
+            for (const { place, picture, parts, window, pageWidth, wide, saysSo } of stages) {
+                assert.ok(inside(picture, window), `${place}: the picture ${JSON.stringify(picture)}`);
+                for (const [selector, box] of parts)
+                    assert.ok(inside(box, window), `${place}: ${selector} ${JSON.stringify(box)}`);
+                assert.ok(pageWidth <= window.width, `${place}: the page is ${pageWidth} px wide`);
+                assert.equal(saysSo, wide, place);
+            }
+            await session.page.close();
+        });
+    }
+
+    test('on a phone the lit picture stays in view down to the stage\'s end; a wide table says it scrolls', async () => {
+        const { session, stages } = await eachStage({ width: 390, height: 844 }, { readDown: true });
+        for (const { place, picture, parts, window, pageWidth, wide, saysSo } of stages) {
+            assert.ok(inside(picture, window), `${place}: the picture ${JSON.stringify(picture)}`);
+            assert.ok(inside(parts.at(-1)[1], window), `${place}: the exercise ${JSON.stringify(parts.at(-1)[1])}`);
+            assert.ok(pageWidth <= window.width, `${place}: the page is ${pageWidth} px wide`);
+            assert.equal(saysSo, wide, place);
+        }
+        assert.ok(stages.some(({ wide }) => wide), 'a table wider than a phone');
+        await session.page.close();
+    });
+
+    test('the presentation view, P and its button, shows the stage alone in larger type, on one screen', async () => {
+        const viewport = { width: 1920, height: 1080 };
+        const { session, stages } = await eachStage(viewport, { presenting: true });
+        const { page } = session;
+        for (const { place, picture, parts, window } of stages) {
+            assert.ok(inside(picture, window), `${place}: the picture`);
+            for (const [selector, box] of parts)
+                assert.ok(inside(box, window), `${place}: ${selector} ${JSON.stringify(box)}`);
+        }
+        const view = () => page.evaluate(() => ({
+            presenting: document.documentElement.classList.contains('presenting'),
+            pressed: document.getElementById('walk-present').getAttribute('aria-pressed'),
+            terminal: document.getElementById('terminal').getBoundingClientRect().height,
+            type: parseFloat(getComputedStyle(document.querySelector('.walk-table td')).fontSize),
+        }));
+        const presented = await view();
+        assert.deepEqual([presented.presenting, presented.pressed, presented.terminal], [true, 'true', 0]);
+        // P typed as an answer is a letter of the answer.
+        await tabTo(page, 'walk-answer');
+        await page.keyboard.press('p');
+        assert.equal((await view()).presenting, true);
+        await tabTo(page, 'walk-present', 'Shift+Tab');
+        await page.keyboard.press('Enter');
+        const plain = await view();
+        assert.deepEqual([plain.presenting, plain.pressed], [false, 'false']);
+        assert.ok(plain.terminal > 0);
+        assert.ok(presented.type >= 1.3 * plain.type, `${presented.type} px against ${plain.type} px`);
         await page.close();
     });
 });

@@ -11,7 +11,7 @@
 // the picture and the stage alone, in larger type, for a projector.
 import { linkExercise, linkFields, linkWith } from '../shell/page_link.js';
 import { iterationInWords, patternInWords } from './training_set.js';
-import { Exercise } from './walkthrough_exercise.js';
+import { Exercise, tiny } from './walkthrough_exercise.js';
 import { figureAt, stagesOf } from './walkthrough_stages.js';
 
 const playEveryMs = 3500;
@@ -25,7 +25,7 @@ export function shown(value) {
     let text = value.toFixed(6);
     if (Number(text) === value)
         text = String(value);
-    else if (Math.abs(value) < 5e-7)
+    else if (tiny(value))
         text = value.toExponential(5);
     return text.replaceAll('-', minus);
 }
@@ -115,7 +115,7 @@ export class Walkthrough {
             return;
         this.iteration = iteration;
         this.stages = stagesOf(iteration, this.shape, this.network, (k) => patternInWords(this.patternNames, k));
-        this.exercise.start(this.stages, this.label());
+        this.freshScore();
         this.offer.textContent = 'The last iteration of the Learn, worked through with the engine\'s own ' +
             'figures: Next and Back, or the arrow keys, step through it.';
         this.controls.hidden = false;
@@ -134,11 +134,15 @@ export class Walkthrough {
     practise(on) {
         this.practising = on;
         if (on && this.iteration)
-            this.exercise.start(this.stages, this.label());
+            this.freshScore();
         this.practiseButton.setAttribute('aria-pressed', String(on));
         history.replaceState(history.state, '', linkWith(location.href, 'ex', on ? '1' : null));
         if (this.open)
             this.go(this.at);
+    }
+
+    freshScore() {
+        this.exercise.start(this.stages, `iteration ${this.iteration.number}`);
     }
 
     // The presentation view: the picture and the stage alone, in larger

@@ -14,12 +14,15 @@ export function readAnswer(text) {
     return /^[-+]?(\d+\.?\d*|\.\d+)(e[-+]?\d+)?$/i.test(written) ? Number(written) : null;
 }
 
+// Whether `value` is too small to show to six decimals, as a long
+// training's changes are: it shows to six digits and its power of ten.
+export const tiny = (value) => value !== 0 && Math.abs(value) < 5e-7;
+
 // Whether `typed` rounds to the figure the page shows for `expected`: to six
-// decimals, or, for a figure too small for them, to six digits. (A figure
-// with fewer decimals, such as 0.9, shows as it is, and agrees with 0.900000
-// too.)
+// decimals, or for a tiny figure to six digits. (A figure with fewer
+// decimals, such as 0.9, shows as it is, and agrees with 0.900000 too.)
 export function agrees(typed, expected) {
-    const rounded = (value) => (Math.abs(expected) < 5e-7 ? value.toExponential(5) : value.toFixed(6));
+    const rounded = (value) => (tiny(expected) ? value.toExponential(5) : value.toFixed(6));
     return rounded(typed) === rounded(expected);
 }
 
@@ -38,8 +41,6 @@ export class Exercise {
         this.box = make('div', {
             class: 'walk-exercise', role: 'group', 'aria-label': 'Work it out yourself', hidden: '',
         });
-        this.rule = make('p', { class: 'walk-rule' }, 'An answer counts when it rounds to the figure shown: ' +
-            'six decimals, or six digits for a tiny one.');
         this.ask = make('div', { class: 'walk-ask' });
         this.label = make('label', { for: 'walk-answer' });
         this.answer = make('input', { id: 'walk-answer', type: 'text', autocomplete: 'off', spellcheck: 'false' });
@@ -48,7 +49,7 @@ export class Exercise {
         this.ask.append(this.label, this.answer, this.checkButton, this.showButton);
         this.verdict = make('p', { class: 'walk-verdict' });
         this.score = make('p', { class: 'walk-score' });
-        this.box.append(this.rule, this.ask, this.verdict, this.score);
+        this.box.append(this.ask, this.verdict, this.score);
         this.checkButton.addEventListener('click', () => this.check());
         this.showButton.addEventListener('click', () => this.settle(verdicts.shown));
         this.answer.addEventListener('keydown', (event) => {
@@ -97,7 +98,9 @@ export class Exercise {
         const ask = this.next();
         this.ask.hidden = !ask;
         if (ask) {
-            this.label.textContent = `Your ${ask.name}:`;
+            // The label says how close an answer must come.
+            const close = tiny(this.valueOf(ask.path)) ? 'six digits and a power of ten' : 'six decimals';
+            this.label.textContent = `Your ${ask.name}, to ${close}:`;
             this.answer.dataset.asked = ask.path;
         }
         else if (this.verdict.textContent === '')
