@@ -184,6 +184,10 @@ describe('the exercise', { timeout: 240000 }, () => {
         assert.equal(missed.verdict, `Not 0.4: the net input of h1 is ${net}. Worked out: ` +
             `${terms.map((path) => shown(at(path, iteration, scenario))).join(' + ')} = ${net}`);
         assert.ok(terms.every((path) => missed.figures.some(([shownPath]) => shownPath === path)), 'the terms are shown');
+        // The picture of docs/web.md: a net input missed at a desk, its
+        // working shown, the output to work out next.
+        if (process.env.VELMOR_WEB_SCREENSHOT)
+            await page.screenshot({ path: process.env.VELMOR_WEB_SCREENSHOT });
         assert.equal(missed.asked, 'units.6.output');
         await tabTo(page, 'walk-show');
         await page.keyboard.press('Enter');

@@ -100,7 +100,7 @@ export class Exercise {
         if (ask) {
             // The label says how close an answer must come.
             const close = tiny(this.valueOf(ask.path)) ? 'six digits and a power of ten' : 'six decimals';
-            this.label.textContent = `Your ${ask.name}, to ${close}:`;
+            this.label.textContent = `Your figure for ${ask.name}, to ${close}:`;
             this.answer.dataset.asked = ask.path;
         }
         else if (this.verdict.textContent === '')
