@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // axe-core, pinned in web/package-lock.json, finds no violation in the page
 // on a phone and at a desk, before a session and after one that has filled
-// the panel (a Learn, a Recognize, a unit chosen in the network), and with
-// the walk-through open.
+// the panel (a Learn, a Recognize, a unit chosen in the network), with
+// the walk-through open, as an exercise with a figure missed and its
+// working shown, and in the presentation view.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -43,6 +44,16 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 
             while (!document.querySelector('.walk-table caption').textContent.startsWith('The delta of h1'))
                 document.getElementById('walk-next').click();
         });
+        assert.deepEqual(await violations(session.page), []);
+        await session.page.evaluate(() => document.getElementById('walk-exercise').click());
+        await session.page.focus('#walk-answer');
+        await session.page.keyboard.type('1');
+        await session.page.keyboard.press('Enter');
+        assert.match(await session.page.textContent('.walk-verdict'), /^Not 1: .* Worked out: /);
+        assert.deepEqual(await violations(session.page), []);
+        await session.page.keyboard.press('Shift+Tab');
+        await session.page.keyboard.press('p');
+        assert.equal(await session.page.evaluate(() => document.documentElement.className), 'presenting');
         assert.deepEqual(await violations(session.page), []);
         await session.page.close();
     });

@@ -55,3 +55,29 @@ test('Escape then Tab leaves the terminal; Tab reaches the buttons and the netwo
     assert.deepEqual(session.faults, []);
     await page.close();
 });
+
+// A click on the walk-through's Next or Back leaves the focus in the
+// terminal, so that what is typed next answers velmor; the walk-through's
+// keys act only while the focus is in it.
+test('after Next and Back by the mouse, typing answers velmor, and the arrow keys stay the terminal\'s', { timeout: 60000 }, async () => {
+    const session = await velmorPage.open({ viewport: { width: 1280, height: 800 } });
+    const { page } = session;
+    await session.type(`l${enter}`);
+    await session.type(`1${enter}`);
+    const place = () => page.evaluate(() => document.querySelector('.walk-place').textContent.split(',')[0]);
+    await page.evaluate(() => document.getElementById('walk-open').click());
+    for (const id of ['walk-next', 'walk-next', 'walk-back']) {
+        const { x, y, width, height } = await page.evaluate((button) =>
+            document.getElementById(button).getBoundingClientRect().toJSON(), id);
+        await page.mouse.click(x + width / 2, y + height / 2);
+    }
+    assert.equal(await place(), 'Stage 2 of 26');
+    assert.equal(await focused(page), 'terminal');
+    await page.keyboard.press('ArrowRight');
+    await session.type(`l${enter}`);
+    await session.type(`1${enter}`);
+    assert.equal(await session.output(), runNative(`l${enter}1${enter}l${enter}1${enter}`).output);
+    assert.equal(await place(), 'Stage 1 of 26', 'the new iteration from its first stage');
+    assert.deepEqual(session.faults, []);
+    await page.close();
+});

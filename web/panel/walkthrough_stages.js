@@ -10,9 +10,18 @@
 // where it comes from; nothing is computed here. A stage names the units and links it lights on
 // the network picture, and the way the pass goes (forward, left to right;
 // backward, right to left).
+//
+// A stage's `asks` are the figures that follow from those shown before it,
+// in the order a learner works them out: each with its `name`, its `path`,
+// the cells of the table that work it out (`reveals`, kept back until it
+// is answered) and its `working`, texts and figures that read as one line
+// ("0.033296 + 0.335461 = 0.368757").
 
 // A cell: a text, or the figure at `path` of the iteration.
 const figure = (path) => ({ path });
+
+// The figures of `paths` with `between` between each two.
+const joined = (paths, between) => paths.flatMap((path, k) => (k === 0 ? [figure(path)] : [between, figure(path)]));
 
 // The links into unit `id` (the order its net input sums them), and the
 // units they come from.
@@ -37,6 +46,7 @@ export function stagesOf(iteration, { inputs, hidden, outputs, bias }, { names, 
         lights: { units: [...inputs, bias], links: [] },
         head: ['unit', 'output'],
         rows: [...inputs, bias].map((id) => [names[id], figure(`units.${id}.output`)]),
+        asks: [],
     });
 
     // A unit's net input, term by term, then its output.
@@ -44,10 +54,20 @@ export function stagesOf(iteration, { inputs, hidden, outputs, bias }, { names, 
         const own = inLinks(iteration, id);
         const rows = own.map((k) => [shortNames[links[k].from], figure(`units.${links[k].from}.output`),
             figure(`links.${k}.weightBefore`), figure(`links.${k}.netTerm`), figure(`links.${k}.netSum`)]);
-        const result = [['net input', figure(`units.${id}.net`)],
-            ['output = 1 / (e^−net + 1)', figure(`units.${id}.output`)]];
-        if (layer === 'output')
-            result.push(['target t', target(id)], ['t − o', figure(`units.${id}.difference`)]);
+        const [net, output, difference] = ['net', 'output', 'difference'].map((name) => figure(`units.${id}.${name}`));
+        const result = [['net input', net], ['output = 1 / (e^−net + 1)', output]];
+        const asks = [
+            { name: `the net input of ${shortNames[id]}`, path: net.path,
+                reveals: own.flatMap((k) => [`links.${k}.netTerm`, `links.${k}.netSum`]),
+                working: [...joined(own.map((k) => `links.${k}.netTerm`), ' + '), ' = ', net] },
+            { name: `the output of ${shortNames[id]}`, path: output.path, reveals: [],
+                working: ['1 / (e^−', net, ' + 1) = ', output] },
+        ];
+        if (layer === 'output') {
+            result.push(['target t', target(id)], ['t − o', difference]);
+            asks.push({ name: `t − o of ${shortNames[id]}`, path: difference.path, reveals: [],
+                working: [target(id), ' − ', output, ' = ', difference] });
+        }
         return {
             pass: 'forward',
             title: `${names[id]}: net input and output`,
@@ -57,6 +77,7 @@ export function stagesOf(iteration, { inputs, hidden, outputs, bias }, { names, 
             head: ['from', 'output of the source', 'weight', 'output × weight', 'sum so far'],
             rows,
             result,
+            asks,
         };
     };
     hidden.forEach((id) => stages.push(forward(id, 'hidden')));
@@ -72,6 +93,10 @@ export function stagesOf(iteration, { inputs, hidden, outputs, bias }, { names, 
         rows: outputs.map((id) => [shortNames[id], figure(`units.${id}.output`), target(id),
             figure(`units.${id}.difference`), figure(`units.${id}.square`), figure(`units.${id}.squareSum`)]),
         result: [['error = ½ × sum', figure('error')]],
+        asks: [{ name: 'the error', path: 'error',
+            reveals: outputs.flatMap((id) => [`units.${id}.square`, `units.${id}.squareSum`]),
+            working: ['½ × (', ...joined(outputs.map((id) => `units.${id}.square`), ' + '), ') = ',
+                figure('error')] }],
     });
 
     stages.push({
@@ -83,6 +108,10 @@ export function stagesOf(iteration, { inputs, hidden, outputs, bias }, { names, 
         head: ['unit', 'output o', 't − o', '1 − o', 'delta = o × (t − o) × (1 − o)'],
         rows: outputs.map((id) => [shortNames[id], figure(`units.${id}.output`), figure(`units.${id}.difference`),
             figure(`units.${id}.complement`), figure(`units.${id}.delta`)]),
+        asks: outputs.map((id) => ({ name: `the delta of ${shortNames[id]}`, path: `units.${id}.delta`,
+            reveals: [`units.${id}.complement`],
+            working: [...joined(['output', 'difference', 'complement'].map((name) => `units.${id}.${name}`), ' × '),
+                ' = ', figure(`units.${id}.delta`)] })),
     });
 
     hidden.forEach((id) => {
@@ -98,8 +127,28 @@ export function stagesOf(iteration, { inputs, hidden, outputs, bias }, { names, 
                 figure(`links.${k}.weightBefore`), figure(`links.${k}.errorTerm`), figure(`links.${k}.errorSum`)]),
             result: [['output o', figure(`units.${id}.output`)], ['1 − o', figure(`units.${id}.complement`)],
                 ['delta = o × (1 − o) × error_sum', figure(`units.${id}.delta`)]],
+            asks: [{ name: `the delta of ${shortNames[id]}`, path: `units.${id}.delta`,
+                reveals: [...own.flatMap((k) => [`links.${k}.errorTerm`, `links.${k}.errorSum`]),
+                    `units.${id}.complement`],
+                working: [figure(`units.${id}.output`), ' × ', figure(`units.${id}.complement`), ' × (',
+                    ...joined(own.map((k) => `links.${k}.errorTerm`), ' + '), ') = ', figure(`units.${id}.delta`)] }],
         });
     });
+
+    // A link's change worked out: its two parts, then its new weight.
+    const linkAsks = (k, link) => {
+        const [before, gradient, momentum, after] = ['weightBefore', 'gradientPart', 'momentumPart', 'weightAfter']
+            .map((name) => figure(`links.${k}.${name}`));
+        return [
+            { name: `the gradient part of ${link}`, path: gradient.path, reveals: [],
+                working: [figure(`units.${links[k].to}.delta`), ' × rate × ', figure(`units.${links[k].from}.output`),
+                    ' = ', gradient] },
+            { name: `the momentum part of ${link}`, path: momentum.path, reveals: [],
+                working: ['last change × momentum = ', momentum] },
+            { name: `the new weight of ${link}`, path: after.path, reveals: [`links.${k}.change`],
+                working: [before, ' + (', gradient, ' + ', momentum, ') = ', after] },
+        ];
+    };
 
     // The weights change after every delta is known: the in-links of the
     // output units first, then those of the hidden units.
@@ -117,6 +166,7 @@ export function stagesOf(iteration, { inputs, hidden, outputs, bias }, { names, 
                 figure(`links.${k}.gradientPart`), figure(`links.${k}.momentumPart`), figure(`links.${k}.change`),
                 figure(`links.${k}.weightAfter`)]),
             result: [['delta of the unit', figure(`units.${id}.delta`)]],
+            asks: own.flatMap((k) => linkAsks(k, `${shortNames[links[k].from]} → ${shortNames[id]}`)),
         });
     });
     return stages;

@@ -3,7 +3,9 @@
 // `&`. The field `r` holds the replies of a session, each encoded by
 // encodeURIComponent and joined by commas (`#r=l,,r,y,n,n,y,n,y`); other
 // fields belong to other parts of the page, and a key that none knows is
-// ignored. Only data comes out of a link: texts, never markup.
+// ignored. The field `ex`, `ex=1`, opens the walk-through of the iteration
+// that the replies train to as an exercise. Only data comes out of a link:
+// texts, never markup.
 
 // The longest reply that velmor reads whole: a reply line holds 511 bytes,
 // its newline included, so a longer one would be cut or split in two.
@@ -67,15 +69,43 @@ export function linkReplies(fields) {
     return { replies };
 }
 
-// The address `href` with `replies` as the `r` field of its fragment, the
-// other fields kept; with no replies, without an `r` field.
-export function linkTo(href, replies) {
+// Whether the `ex` field of `fields` asks for the exercise, as
+// { exercise: true }, or, when its value is not 1, { problem } that says so
+// in plain words; null when there is no `ex` field.
+export function linkExercise(fields) {
+    if (!fields.has('ex'))
+        return null;
+    const value = fields.get('ex');
+    if (value === '1')
+        return { exercise: true };
+    const quoted = value.length <= 12 ? `"${value}"` : `a value of ${value.length} characters`;
+    return { problem: `its field ex holds ${quoted}, and only ex=1 opens the exercise` };
+}
+
+// The address `href` with its fragment's fields as `change(fields)` leaves
+// them, in their order.
+function withFields(href, change) {
     const url = new URL(href);
     const fields = linkFields(url.hash);
-    fields.delete('r');
-    const written = [...fields].map(([key, value]) => `${key}=${value}`);
-    if (replies.length > 0)
-        written.unshift(`r=${replies.map(encodeURIComponent).join(',')}`);
-    url.hash = written.join('&');
+    change(fields);
+    url.hash = [...fields].map(([key, value]) => `${key}=${value}`).join('&');
     return url.href;
+}
+
+// The address `href` with `replies` as the `r` field of its fragment, first,
+// the other fields kept; with no replies, without an `r` field.
+export function linkTo(href, replies) {
+    return withFields(href, (fields) => {
+        const others = [...fields].filter(([key]) => key !== 'r');
+        fields.clear();
+        if (replies.length > 0)
+            fields.set('r', replies.map(encodeURIComponent).join(','));
+        others.forEach(([key, value]) => fields.set(key, value));
+    });
+}
+
+// The address `href` with the field `key` set to `value` (written as it
+// stands), or taken away when `value` is null, the other fields kept.
+export function linkWith(href, key, value) {
+    return withFields(href, (fields) => (value === null ? fields.delete(key) : fields.set(key, value)));
 }
