@@ -105,8 +105,13 @@ function contents(headings) {
 }
 
 function page(markdown, pictures) {
-    // The comments are the guide's notes for its editors and its test.
-    const text = markdown.replace(/<!--[^]*?-->\n?/g, '');
+    // A "try it" link into velmor's page stands in the guide's text as a
+    // comment, <!-- velmor TRY FRAGMENT | TEXT -->, since the page is
+    // served beside this page but not installed beside docs/guide.md; here
+    // it becomes the link. The other comments are the guide's notes for
+    // its editors and its test.
+    const text = markdown.replace(/<!-- velmor TRY (\S+) \| ([^]*?) -->/g, '[$2](index.html#$1)')
+        .replace(/<!--[^]*?-->\n?/g, '');
     const title = /^# (.*)$/m.exec(text)[1];
     const headings = [];
     const body = new Marked({ renderer: renderer(headings, pictures) }).parse(text);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The engine's view of an iteration: its record and working, checked against
 // the network's own lists.
-#include <cstring>
+#include <algorithm>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,12 @@ namespace
 {
 
 // Iterations `count` of a fresh network, the last one recorded and worked
-// out. The working starts filled with a byte pattern that no figure has, so
-// a row that work_out leaves unwritten shows.
+// out. The out-lists start filled with a link number that no list holds,
+// so a row that work_out leaves unwritten shows.
 void work_out_iteration(int count, iteration_record& record,
                         iteration_working& working)
 {
+    constexpr int unwritten = link_count;
     restore_fresh_network();
     for (int i = 0; i < count; ++i) {
         const std::int16_t presented = pattern;
@@ -27,7 +29,8 @@ void work_out_iteration(int count, iteration_record& record,
         bp_learn(pu, 0);
         record_end(record, pu, presented);
     }
-    std::memset(&working, 0x5a, sizeof working);
+    for (auto& row : working.out_link)
+        std::fill(std::begin(row), std::end(row), unwritten);
     work_out(record, pu, working);
 }
 

@@ -21,7 +21,11 @@ import { can, commandPrompt, enter, pageUnderTest, runNative } from './velmor_pa
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 // The guide as committed, without the comments for its editors and test.
-const guide = readFileSync(join(root, 'docs/guide.md'), 'utf8').replace(/<!--[^]*?-->\n?/g, '');
+// The guide as its page shows it: each "try it" comment its link, the
+// other comments gone, as tools/guide_html.mjs makes them.
+const guide = readFileSync(join(root, 'docs/guide.md'), 'utf8')
+    .replace(/<!-- velmor TRY (\S+) \| ([^]*?) -->/g, '[$2](index.html#$1)')
+    .replace(/<!--[^]*?-->\n?/g, '');
 // Its text without the numbers of its numbered lists and the targets of
 // its links, which are markup: a figure that a wrapped line begins with is
 // not, and stays.
