@@ -30,22 +30,23 @@ std::vector<double> run_in_the_lab(const lab_settings& settings)
     return lab_errors;
 }
 
-// The reference: the settings put into the engine by hand, and a network
-// built into a table of its own from the start given, trained as every
-// iteration of a Learn that records its error.
+// The reference: the network of the run before freed, the settings and the
+// start of the cycle put into the engine by hand, and a network built from
+// the start given, trained as every iteration of a Learn that records its
+// error.
 std::vector<double> trained_by_hand(const lab_settings& settings)
 {
+    start_afresh();
     learning_rate = settings.rate;
     momentum = settings.momentum;
     generator_state = settings.start;
     pattern = 0;
-    static unit* own[unit_count];
-    create_processing_units(own);
-    create_in_out_links(own);
+    create_processing_units(pu);
+    create_in_out_links(pu);
     std::vector<double> errors;
     for (int i = 0; i < run_length; ++i) {
         const std::int16_t presented = pattern;
-        bp_learn(own, 1);
+        bp_learn(pu, 1);
         errors.push_back(pattern_err[presented]);
     }
     return errors;
