@@ -228,12 +228,13 @@ int main(int argc, char** argv)
         std::fputs(c + 1 < cells.size() ? ",\n" : "\n", stdout);
     }
     std::fputs("]}\n", stdout);
+    const int threads = std::min(o.threads, static_cast<int>(cells.size()));
     if (o.time)
         std::fprintf(stderr,
-                     "sweep: %zu cells of %d iterations on %d threads: "
+                     "sweep: %zu cells of %d iterations on %d thread%s: "
                      "%.3f s, %.3f ms a cell\n",
-                     cells.size(), o.grid.iterations,
-                     std::min(o.threads, static_cast<int>(cells.size())),
-                     took.count(), 1000 * took.count() / cells.size());
+                     cells.size(), o.grid.iterations, threads,
+                     threads == 1 ? "" : "s", took.count(),
+                     1000 * took.count() / cells.size());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
