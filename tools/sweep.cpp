@@ -87,16 +87,26 @@ bool read_value(const char* text, int& count)
     return true;
 }
 
+// What read_value reads into `value`, in words.
+const char* value_kind(double)
+{
+    return "a number";
+}
+const char* value_kind(int)
+{
+    return "a whole number";
+}
+const char* value_kind(std::uint32_t)
+{
+    return "a whole number up to 4294967295";
+}
+
 template <typename Value>
 std::string read_one(const std::string& name, const char* text, Value& value)
 {
     if (read_value(text, value))
         return "";
-    const char* what = std::is_same_v<Value, double> ? "a number"
-                       : std::is_same_v<Value, int>  ? "a whole number"
-                                                     : "a whole number up to "
-                                                       "4294967295";
-    return name + " takes " + what + ", not " + text;
+    return name + " takes " + value_kind(value) + ", not " + text;
 }
 
 // The values after an axis's option, `given` of them: VALUE, or FROM TO
@@ -153,7 +163,7 @@ std::string read_options(int argc, char** argv, sweep_options& o)
                std::strncmp(argv[at + 1 + given], "--", 2) != 0)
             ++given;
         const std::string name = argv[at];
-        const std::string wrong = read_option(name, argv + at + 1, given, o);
+        std::string wrong = read_option(name, argv + at + 1, given, o);
         if (!wrong.empty())
             return wrong;
         iterations_given = iterations_given || name == "--iterations";
@@ -235,6 +245,6 @@ int main(int argc, char** argv)
                      "%.3f s, %.3f ms a cell\n",
                      cells.size(), o.grid.iterations, threads,
                      threads == 1 ? "" : "s", took.count(),
-                     1000 * took.count() / cells.size());
+                     1000 * took.count() / static_cast<double>(cells.size()));
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -156,13 +156,16 @@ void add_map_regions(figures& f, const map_rows& rows)
     const auto first_learning = [](const map_row& row) {
         return std::find_if(row.begin(), row.end(), learns);
     };
+    // How many rates of a row come before the first that learns.
+    const auto not_learning = [&](const map_row& row) {
+        return first_learning(row) - row.begin();
+    };
     std::size_t lower = 0;
     while (lower < rows.size() &&
            learn_just(rows[lower], first_learning(rows[lower]),
                       rows[lower].end()) &&
            (lower == 0 ||
-            first_learning(rows[lower]) - rows[lower].begin() <=
-                first_learning(rows[lower - 1]) - rows[lower - 1].begin()))
+            not_learning(rows[lower]) <= not_learning(rows[lower - 1])))
         ++lower;
     const std::size_t own_row = rows.size() - 2;
     expect_claim(lower == own_row,
