@@ -7,8 +7,8 @@
 namespace velmor
 {
 
-std::int16_t pattern = 0;
-double pattern_err[training_patterns] = {0.0, 0.0, 0.0};
+VELMOR_ENGINE_STATE std::int16_t pattern = 0;
+VELMOR_ENGINE_STATE double pattern_err[training_patterns] = {0.0, 0.0, 0.0};
 
 void bp_learn(unit_table pu, std::int16_t save_error)
 {

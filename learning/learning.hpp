@@ -83,11 +83,11 @@ void out_f(unit* pu_ptr, unit_table pu);
 
 // The pattern that the next iteration presents: the training cycle goes
 // 0 Wolf, 1 Grandma, 2 Woodcutter, then starts again.
-extern std::int16_t pattern;
+extern VELMOR_ENGINE_STATE std::int16_t pattern;
 // The recorded error of each pattern: what the last iteration that recorded
 // one for it measured, before that iteration's weight change; 0 until then.
 // The Learn report names each pattern whose recorded error is above 0.01.
-extern double pattern_err[training_patterns];
+extern VELMOR_ENGINE_STATE double pattern_err[training_patterns];
 
 // One training iteration on pattern `pattern`; records its error first when
 // save_error is nonzero, then moves the cycle on.

@@ -6,7 +6,7 @@
 namespace velmor
 {
 
-std::uint32_t generator_state = generator_start;
+VELMOR_ENGINE_STATE std::uint32_t generator_state = generator_start;
 
 std::int16_t rand()
 {

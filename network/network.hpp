@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "scenario/scenario.hpp"
+
 namespace velmor
 {
 
@@ -68,7 +70,7 @@ struct link {
 // The process's unit table, filled by create_processing_units: pu[uid] is
 // the record of unit uid (input units 0..5, hidden h1..h3 = 6..8, output
 // units 9..15, the bias 16).
-extern unit* pu[unit_count];
+extern VELMOR_ENGINE_STATE unit* pu[unit_count];
 
 // Where the constructors get the zero-filled storage of each record: null
 // when there is none left. By default calloc; the records are kept for the
@@ -87,7 +89,7 @@ link* create_link(link* start_inlist, std::int16_t to_uid, link* start_outlist,
 // The generator of the initial weights: one 32-bit state, generator_start
 // at process start, advanced only by the 49 draws of construction.
 inline constexpr std::uint32_t generator_start = 1;
-extern std::uint32_t generator_state;
+extern VELMOR_ENGINE_STATE std::uint32_t generator_state;
 std::int16_t rand();
 double myrandom();
 

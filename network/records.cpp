@@ -9,7 +9,7 @@
 namespace velmor
 {
 
-unit* pu[unit_count];
+VELMOR_ENGINE_STATE unit* pu[unit_count];
 
 // The records of the network are kept for the life of the process.
 static void* from_heap(std::size_t count, std::size_t size)

@@ -5,7 +5,7 @@
 namespace velmor
 {
 
-double input_pat[pattern_rows][feature_count] = {
+VELMOR_ENGINE_STATE double input_pat[pattern_rows][feature_count] = {
     {1.0, 1.0, 1.0, 0.0, 0.0, 0.0}, // Wolf
     {0.0, 1.0, 0.0, 1.0, 1.0, 0.0}, // Grandma
     {1.0, 0.0, 0.0, 1.0, 0.0, 1.0}, // Woodcutter
@@ -29,10 +29,10 @@ const char* const behaviour[behaviour_count] = {
     "Kisses on Cheek", "Offers Food", "Flirts with Woodcutter",
 };
 
-std::int16_t iterations = start_iterations;
-learning_setting learning_rate = own_learning_rate;
-learning_setting momentum = own_momentum;
-double testval = start_threshold;
-std::int16_t decided = 0;
+VELMOR_ENGINE_STATE std::int16_t iterations = start_iterations;
+VELMOR_ENGINE_STATE learning_setting learning_rate = own_learning_rate;
+VELMOR_ENGINE_STATE learning_setting momentum = own_momentum;
+VELMOR_ENGINE_STATE double testval = start_threshold;
+VELMOR_ENGINE_STATE std::int16_t decided = 0;
 
 } // namespace velmor

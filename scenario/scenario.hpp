@@ -13,6 +13,16 @@
 
 #include <cstdint>
 
+// Marks each global of the engine's state, in this header, network.hpp and
+// learning.hpp: one per process in velmor, one per thread in the lab's
+// build (VELMOR_LAB), whose sweeps (lab/sweep.hpp) train a network on each
+// of several threads at once, each from a fresh start of its own.
+#ifdef VELMOR_LAB
+#define VELMOR_ENGINE_STATE thread_local
+#else
+#define VELMOR_ENGINE_STATE
+#endif
+
 namespace velmor
 {
 
@@ -24,7 +34,7 @@ inline constexpr int behaviour_count = 7;
 
 // The features, 1 for yes and 0 for no: the inputs of each pattern, and in
 // the last row the answers of the latest Recognize.
-extern double input_pat[pattern_rows][feature_count];
+extern VELMOR_ENGINE_STATE double input_pat[pattern_rows][feature_count];
 // The targets: the output each pattern should give for each behaviour.
 extern const double target_pat[training_patterns][behaviour_count];
 // The questions that Recognize asks, one per input unit: "Big Ears?" ...
@@ -47,15 +57,15 @@ inline constexpr double start_threshold = 0.8;
 inline constexpr double threshold_step = 0.01;
 
 inline constexpr std::int16_t start_iterations = 250;
-extern std::int16_t
-    iterations; // the iteration count, start_iterations at start
+// The iteration count, start_iterations at start.
+extern VELMOR_ENGINE_STATE std::int16_t iterations;
 // The threshold that an output must be above for Recognize to print its
 // behaviour: start_threshold at the start of every command, lowered by
 // threshold_step (one "?") while no output is above it.
-extern double testval;
+extern VELMOR_ENGINE_STATE double testval;
 // Whether the Recognize under way has printed a behaviour yet (1) or not (0):
 // the threshold stops falling once it has.
-extern std::int16_t decided;
+extern VELMOR_ENGINE_STATE std::int16_t decided;
 
 // The learning rate, 0.2, and the momentum, 0.9: fixed, but in the lab's
 // build (VELMOR_LAB), whose runs set them before they train.
@@ -66,7 +76,7 @@ using learning_setting = double;
 #else
 using learning_setting = const double;
 #endif
-extern learning_setting learning_rate;
-extern learning_setting momentum;
+extern VELMOR_ENGINE_STATE learning_setting learning_rate;
+extern VELMOR_ENGINE_STATE learning_setting momentum;
 
 } // namespace velmor

@@ -126,6 +126,8 @@ void add_later_training(figures& f,          // to iteration 1,000: the Wolf's
 // Runs of the lab from fresh networks, which leave the engine with other
 // settings and another network: last.
 void add_experiments(figures& f);
+// Sweeps of the lab over rates and momenta, and over the first starts.
+void add_map(figures& f);
 
 // The picture of the network as built: units and their in-lists.
 std::string network_svg();

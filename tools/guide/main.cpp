@@ -51,6 +51,7 @@ int main(int argc, char** argv)
     velmor_tools::add_learn_and_recognize(f, record);
     velmor_tools::add_later_training(f, record);
     velmor_tools::add_experiments(f);
+    velmor_tools::add_map(f);
 
     const std::string out = argv[2];
     const bool written =
