@@ -82,7 +82,8 @@ async function follow(page, href) {
         if (!link)
             return null;
         link.scrollIntoView({ block: 'center' });
-        const box = link.getBoundingClientRect();
+        // The first line's box: a link that wraps covers two lines' width.
+        const [box] = link.getClientRects();
         return { x: box.left + Math.min(box.width / 2, 20), y: box.top + box.height / 2, url: link.href };
     }, href);
     assert.ok(at, `a link to ${href}`);
@@ -297,13 +298,17 @@ test('every link of the guide leads to a part of it or a file of the site, and i
     assert.ok(replays.length > 0 && labs.length > 0, 'links of both kinds');
 
     for (const href of replays) {
-        const replies = href.replace(/^.*#r=/, '').split(',').map(decodeURIComponent);
+        const [replyField, ...others] = href.replace(/^.*#r=/, '').split('&');
+        const replies = replyField.split(',').map(decodeURIComponent);
         const native = runNative(replies.map((reply) => reply + enter).join(''));
         await follow(page, href);
         // The page is whole, its panel loaded, before the guide is asked for.
         await page.waitForFunction((length) => window.velmor?.output.length >= length && window.velmor.panel,
             native.output.length);
         assert.equal(await page.evaluate(() => window.velmor.output), native.output, href);
+        // A link that sets an exercise opens the walk-through as one.
+        if (others.includes('ex=1'))
+            await page.waitForFunction(() => document.getElementById('walk-exercise')?.getAttribute('aria-pressed') === 'true');
         await follow(page, 'guide.html');
     }
     for (const href of labs) {
