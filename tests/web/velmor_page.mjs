@@ -171,17 +171,19 @@ async function openSession(browser, server, { viewport = { width: 960, height: 8
             window.failOnViolations?.();
             return window.velmor.status !== null;
         }),
-        // What the button that `selector` finds saves: the file's name and
-        // its bytes, from the browser's download where the engine's driver
-        // can take one (can.download), else from what the page handed the
+        // What the button that `selector` finds saves, or what `action` (a
+        // function, such as keys pressed) saves: the file's name and its
+        // bytes, from the browser's download where the engine's driver can
+        // take one (can.download), else from what the page handed the
         // browser to download.
         async saved(selector) {
+            const action = typeof selector === 'function' ? selector : () => page.click(selector);
             const saves = await page.evaluate(() => window.velmorSaves.length);
             if (can.download) {
-                const { name, path } = await page.download(() => page.click(selector));
+                const { name, path } = await page.download(action);
                 return { name, bytes: await readFile(path) };
             }
-            await page.click(selector);
+            await action();
             await page.waitForFunction((count) =>
                 window.velmorSaves.length > count && window.velmorSaves.at(-1).bytes !== null, saves);
             const { name, bytes } = await page.evaluate(() => window.velmorSaves.at(-1));

@@ -11,6 +11,7 @@
 // kept, and always the latest.
 import '../shell/number_locale.js';
 import uPlot from '../vendor/uPlot.esm.js';
+import { element, lineKey, picture, text } from './figure_files.js';
 
 // Each pattern's line differs from the others in dash and in lightness as
 // well as in hue, so that it is told apart without colour vision: the Wolf
@@ -24,6 +25,10 @@ export const patternLines = [
 const lineWidth = 2.25;
 export const learntLine = { stroke: '#6f6f6f', dash: [12, 4, 2, 4], cap: 'butt', width: 1 };
 const mostCycles = 2000;
+// A saved curve's size, and its plot's box in it: the error's ticks and
+// name on the left, the iteration's and the keys below.
+const curveSize = { width: 640, height: 330 };
+const curveBox = { left: 72, right: 624, top: 36, bottom: 250 };
 
 // An error, from its logarithm, as the legend shows it.
 const figure = (u, value) => (value == null ? '–' : (10 ** value).toPrecision(6));
@@ -63,6 +68,9 @@ export class LearningCurve {
         const patterns = patternNames.map((label, k) => ({ label, ...patternLines[k] }));
         const learnt = { label: `${errorThreshold} line`, ...learntLine };
         this.learntBelow = Math.log10(errorThreshold);
+        // The keys of a saved curve: each pattern's line, and the 0.01 line's.
+        this.keys = [...patterns, { ...learntLine, label: `${errorThreshold}: learnt below` }];
+        this.iterationLabel = new Intl.NumberFormat(navigator.language).format;
         this.cycles = [];            // the iteration that starts each cycle kept
         this.errors = [[], [], []];  // per pattern, log10 of the error in that cycle
         this.taken = 0;              // how many entries of the record were taken
@@ -153,7 +161,62 @@ export class LearningCurve {
     data() {
         return [this.cycles, ...this.errors, this.cycles.map(() => this.learntBelow)];
     }
+
+    // The curve as an SVG picture titled `title`, from the points that the
+    // chart draws, on a log scale of whole decades that holds the 0.01
+    // line, with the patterns' dashes and a key of each line under it.
+    svg(title) {
+        const values = this.errors.flat().filter((value) => value !== null);
+        const y = { low: Math.floor(Math.min(this.learntBelow, ...values)), high: Math.ceil(Math.max(0, ...values)) };
+        const x = { low: this.cycles[0] ?? 1, high: Math.max(this.cycles.at(-1) ?? 1, (this.cycles[0] ?? 1) + 1) };
+        const { left, right, top, bottom } = curveBox;
+        const px = (value) => left + ((value - x.low) / (x.high - x.low)) * (right - left);
+        const py = (value) => top + ((y.high - value) / (y.high - y.low)) * (bottom - top);
+        const grid = { stroke: '#e3e3e3' };
+        const ticks = [
+            ...ticksOf(y.low, y.high, 8).map((value) => element('g', { class: 'tick y' },
+                element('line', { x1: left, x2: right, y1: py(value), y2: py(value), ...grid }),
+                text({ x: left - 6, y: py(value) + 4, 'text-anchor': 'end' }, powerOfTen(value)))),
+            ...ticksOf(x.low, x.high, 7).map((value) => element('g', { class: 'tick x' },
+                element('line', { x1: px(value), x2: px(value), y1: top, y2: bottom, ...grid }),
+                text({ x: px(value), y: bottom + 16, 'text-anchor': 'middle' }, this.iterationLabel(value)))),
+        ];
+        const line = ({ stroke, dash, cap, width = lineWidth }) => ({
+            fill: 'none', stroke, 'stroke-width': width, 'stroke-linecap': cap, 'stroke-dasharray': dash.join(' ') || 'none',
+        });
+        const curves = this.errors.map((column, k) => element('path', {
+            d: pathOf(column.map((value, at) => (value === null ? null : [px(this.cycles[at]), py(value)]))),
+            ...line(patternLines[k]),
+        }));
+        const middle = (top + bottom) / 2;
+        return picture(curveSize.width, curveSize.height, title,
+            text({ x: left, y: 20, 'font-size': 14 }, title), ...ticks,
+            text({ x: (left + right) / 2, y: bottom + 34, 'text-anchor': 'middle' }, 'iteration'),
+            text({ x: 14, y: middle, 'text-anchor': 'middle', transform: `rotate(-90 14 ${middle})` }, 'error'),
+            element('g', { class: 'threshold' }, element('line', {
+                x1: left, x2: right, y1: py(this.learntBelow), y2: py(this.learntBelow), ...line(learntLine),
+            })),
+            element('g', { class: 'curves' }, ...curves),
+            ...this.keys.flatMap((key, k) => lineKey(left + 140 * k, curveSize.height - 20, key, key.label)));
+    }
 }
+
+// The ticks from `low` to `high`: the multiples of one step, 1, 2 or 5
+// times a power of ten, fewer than `fewer`.
+function ticksOf(low, high, fewer) {
+    let step = 1;
+    for (let power = 1; (high - low) / step >= fewer; power *= 10)
+        step = [1, 2, 5].map((m) => m * power).find((s) => (high - low) / s < fewer) ?? 10 * power;
+    const ticks = [];
+    for (let tick = Math.ceil(low / step) * step; tick <= high; tick += step)
+        ticks.push(tick);
+    return ticks;
+}
+
+// A path through the points, [x, y] or null; a null is stepped over, as
+// the chart spans its gaps.
+const pathOf = (points) => points.filter((point) => point !== null)
+    .map(([x, y], k) => `${k === 0 ? 'M' : 'L'}${x.toFixed(2)} ${y.toFixed(2)}`).join(' ');
 
 // The index of the first entry of the sorted `iterations` after `iteration`.
 function firstAfter(iterations, iteration) {

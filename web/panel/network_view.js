@@ -9,8 +9,9 @@
 // picture); Tab and the arrow keys walk the picture. After a Recognize,
 // each output unit carries a bar of its output against the threshold; in a
 // walk-through, the units and links of its stage are lit, and the picture
-// shows the iteration walked.
-const svgSpace = 'http://www.w3.org/2000/svg';
+// shows the iteration walked. The picture as drawn goes into files with a
+// key of its encoding (figure_files.js).
+import { drawnCopy, element, lineKey, lines } from './figure_files.js';
 
 // Where each unit stands, by its layer and its place in it, in the
 // picture's own coordinates (its viewBox), for the two layouts. The wide one is the panel's at a desk or on a tablet. On a
@@ -58,13 +59,6 @@ function layerOf(id, { inputs, hidden, outputs }) {
 // picture's: under 28rem (448 px) the wide layout's names would be under
 // 12 px.
 const narrowScreen = '(max-width: 28rem)';
-
-const element = (name, attributes) => {
-    const made = document.createElementNS(svgSpace, name);
-    for (const [key, value] of Object.entries(attributes))
-        made.setAttribute(key, value);
-    return made;
-};
 
 // A link's stroke width for its weight: thin near zero, at most 7.
 const strokeWidth = (weight) => Math.min(0.75 + 1.5 * Math.abs(weight), 7).toFixed(1);
@@ -333,6 +327,36 @@ export class NetworkView {
         return iteration === null
             ? `${name}: weight ${figures.weight}, no change yet`
             : `${name}: weight ${figures.weight}, last change ${figures.change}, in ${iteration}`;
+    }
+
+    // The picture as drawn, its styles written in, from `top` down, and a
+    // key under it of what its links' colours, dashes and widths and its
+    // units' shades mean, in the page's own styles: { parts, width, height }.
+    drawnPicture(top) {
+        const chosen = this.chosen?.item;
+        chosen?.classList.remove('chosen');
+        const [, , width, height] = this.svg.getAttribute('viewBox').split(' ').map(Number);
+        const copy = drawnCopy(this.svg, top);
+        chosen?.classList.add('chosen');
+        const sign = (kind) => {
+            const sample = element('line', { class: `link ${kind}` });
+            this.svg.append(sample);
+            const style = getComputedStyle(sample);
+            const line = { stroke: style.stroke, dash: style.strokeDasharray === 'none' ? [] : [style.strokeDasharray] };
+            sample.remove();
+            return line;
+        };
+        const y = top + height + 20;
+        const unitKey = (x, output, name) => [
+            element('circle', { cx: x + 8, cy: y + 28, r: 7, fill: shade(output), stroke: '#202020', 'stroke-width': 1.5 }),
+            ...lines(x + 20, y + 32, [name]),
+        ];
+        const parts = [copy,
+            ...lineKey(8, y, sign('positive'), 'positive weight'),
+            ...lineKey(148, y, sign('negative'), 'negative weight'),
+            ...unitKey(8, 0, 'output 0'), ...unitKey(148, 1, 'output 1'),
+            ...lines(8, y + 56, ['The wider a link, the larger its weight.'])];
+        return { parts, width, height: y + 64 };
     }
 
     // Arrow keys walk the units and links; one of them at a time takes the

@@ -2,6 +2,7 @@
 // The panel beside the terminal: the network, the learning curve, the last
 // Recognize and the training set, read from the engine view of
 // window.velmor (network(), errors(), ...), which it never changes.
+import { errorsCsv, picture, saveCsv, savePicture, text } from './figure_files.js';
 import { LearningCurve } from './learning_curve.js';
 import { NetworkView } from './network_view.js';
 import { RecognizeBars } from './recognize_bars.js';
@@ -30,7 +31,43 @@ export class Panel {
         this.walkthrough = new Walkthrough(byId('walkthrough'), this.network, shape, scenario);
         this.recognizeShown = 0; // the Recognize commands shown, of recognition().count
         this.curveDrawnAt = -Infinity;
+        // A click on a save leaves the focus where it was, so that what is
+        // typed next still answers velmor.
+        for (const button of document.querySelectorAll('#network-saves button, #curve-saves button')) {
+            button.addEventListener('pointerdown', (event) => event.preventDefault());
+            button.addEventListener('click', () => this.save(button.dataset.file));
+            button.disabled = false;
+        }
         this.refresh();
+    }
+
+    // What the engine has trained, for a file's name and its title: the
+    // iterations, and the Recognize that the picture shows after them.
+    trained() {
+        const iterations = this.session.lastIteration()?.number ?? 0;
+        const after = iterations === 0 ? 'before training' : `after ${iterations} iteration${iterations === 1 ? '' : 's'}`;
+        const recognized = this.session.outputsFromRecognition() ? `in Recognize ${this.session.recognition().count} ` : '';
+        return { after, recognized };
+    }
+
+    // Saves `file` (what it holds and its format, e.g. "network.png") as the
+    // panel shows it now, named for what it holds.
+    async save(file) {
+        const [kind, format] = file.split('.');
+        this.drawCurve();
+        const { after, recognized } = this.trained();
+        const pictures = {
+            network: (title) => {
+                const { parts, width, height } = this.network.drawnPicture(28);
+                return picture(width, height, title, text({ x: 8, y: 18, 'font-size': 14 }, title), ...parts);
+            },
+            'learning-curve': (title) => this.curve.svg(title),
+        };
+        const title = `velmor's ${kind.replace('-', ' ')} ${kind === 'network' ? recognized : ''}${after}`;
+        if (format === 'csv')
+            saveCsv(title, errorsCsv(this.session.errorIterations(), this.session.errors(), this.patternNames));
+        else
+            await savePicture(title, format, pictures[kind](title));
     }
 
     // Shows the engine's state as it is now: at each paint turn of a Learn.

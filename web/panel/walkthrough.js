@@ -10,6 +10,7 @@
 // learner works out until they are answered. The presentation view shows
 // the picture and the stage alone, in larger type, for a projector.
 import { linkExercise, linkFields, linkWith } from '../shell/page_link.js';
+import { picture, savePicture, tableSvg, text } from './figure_files.js';
 import { iterationInWords, patternInWords } from './training_set.js';
 import { Exercise, tiny } from './walkthrough_exercise.js';
 import { figureAt, stagesOf } from './walkthrough_stages.js';
@@ -74,13 +75,21 @@ export class Walkthrough {
         this.controls.append(this.openButton, this.back, this.play, this.next, this.practiseButton,
             this.presentButton, this.place);
         this.stage = make('div', { class: 'walk-stage', hidden: '' });
+        this.saves = make('div', { class: 'saves walk-saves', role: 'group', 'aria-label': 'Save this stage' });
+        for (const format of ['png', 'svg']) {
+            const button = make('button', { type: 'button', 'data-file': format }, `Stage as ${format.toUpperCase()}`);
+            button.addEventListener('click', () => this.saveStage(format));
+            this.saves.append(button);
+        }
         this.exercise = new Exercise(make, {
             valueOf: (path) => this.valueOf({ path }), textOf: shown, answered: (heard) => this.go(this.at, heard),
         });
         // What a screen reader says at each stage.
         this.said = make('p', { class: 'visually-hidden', 'aria-live': 'polite' });
-        container.append(this.offer, this.linkNote, this.controls, this.stage, this.exercise.box, this.said);
-        this.keepFocusOnClick([this.back, this.play, this.next, this.exercise.checkButton, this.exercise.showButton]);
+        container.append(this.offer, this.linkNote, this.controls, this.stage, this.exercise.box, this.saves,
+            this.said);
+        this.keepFocusOnClick([this.back, this.play, this.next, this.exercise.checkButton, this.exercise.showButton,
+            ...this.saves.children]);
         this.showOpen(false);
         this.takeLink();
         container.addEventListener('keydown', (event) => this.moveByKey(event));
@@ -164,6 +173,7 @@ export class Walkthrough {
         for (const part of this.steps)
             part.hidden = !open;
         this.stage.hidden = !open;
+        this.saves.hidden = !open;
         this.exercise.box.hidden = !open || !this.practising;
         this.offer.hidden = open;
         if (this.iteration)
@@ -191,6 +201,22 @@ export class Walkthrough {
             window.scrollBy(0, Math.min(end - window.innerHeight + 8, start - picture));
         else if (controls < picture)
             window.scrollBy(0, Math.max(controls - picture, end - window.innerHeight + 8));
+    }
+
+    // Saves the stage shown as a picture: the lit network, and under it the
+    // stage's table and results as the page shows them (an exercise's
+    // figures still to work out as question marks), named for its
+    // iteration and stage.
+    async saveStage(format) {
+        const heading = this.place.textContent;
+        const { parts, width, height } = this.network.drawnPicture(28);
+        const results = Array.from(this.stage.querySelectorAll('.walk-result dt'),
+            (name) => `${name.textContent}: ${name.nextElementSibling.textContent}`);
+        const table = tableSvg(this.stage.querySelector('table'), results, 8, height + 24);
+        const svg = picture(Math.ceil(Math.max(width, table.width + 16)), Math.ceil(height + 32 + table.height), heading,
+            text({ x: 8, y: 18, 'font-size': 14 }, heading), ...parts, table.group);
+        await savePicture(`velmor's iteration ${this.iteration.number} stage ${this.at + 1} of ${this.stages.length}`,
+            format, svg);
     }
 
     // A table wider than its box says that it scrolls.
