@@ -11,6 +11,7 @@
 // last. An error below the floor, 10⁻³⁰, is drawn at the floor, so that
 // the scale keeps the decades where the runs differ.
 import '../shell/number_locale.js';
+import { element, font, picture, pngBlob, svgText } from '../panel/figure_files.js';
 import { learntLine, patternLines, powersOfTen } from '../panel/learning_curve.js';
 
 // Colours told apart from each other and from the grey, each at least 3:1
@@ -18,15 +19,12 @@ import { learntLine, patternLines, powersOfTen } from '../panel/learning_curve.j
 export const runColours = ['#0072b2', '#c35a00', '#007a55', '#a8447c', '#6a5acd', '#7a6a00'];
 export const floorPower = -30;
 const ownColour = '#bdbdbd';
-const textColour = '#1a1a1a';
 const gridColour = '#e3e3e3';
 const mostCycles = 1000;
 const height = 260;
 // The plot's margins in the chart, in px: the error's ticks and name on
 // the left, the iteration's below.
 const margin = { left: 72, right: 16, top: 12, bottom: 46 };
-const svgSpace = 'http://www.w3.org/2000/svg';
-const fontAttributes = { 'font-family': 'sans-serif', 'font-size': 12, fill: textColour };
 // A white edge around a label, so that it reads over the curves.
 const halo = { stroke: '#ffffff', 'stroke-width': 4, 'stroke-linejoin': 'round', 'paint-order': 'stroke' };
 
@@ -78,15 +76,6 @@ function extentOf(lines, learntBelow) {
     return { low: Math.floor(low), high: Math.max(0, Math.ceil(high)) };
 }
 
-// Makes the SVG element `name` with `attributes` and `children`.
-function element(name, attributes, ...children) {
-    const made = document.createElementNS(svgSpace, name);
-    for (const [key, value] of Object.entries(attributes))
-        made.setAttribute(key, String(value));
-    made.append(...children);
-    return made;
-}
-
 // A curve's path through `points`, [x, y] in px or null where it breaks.
 function pathOf(points) {
     let d = '';
@@ -107,14 +96,14 @@ function axesOf(x, y, place, iterationLabel) {
     const { left, top, right, bottom } = place.box;
     const vertical = x.ticks.map((tick) => element('g', { class: 'tick x' },
         element('line', { x1: place.x(tick), x2: place.x(tick), y1: top, y2: bottom, stroke: gridColour }),
-        element('text', { ...fontAttributes, x: place.x(tick), y: bottom + 16, 'text-anchor': 'middle' }, iterationLabel(tick))));
+        element('text', { ...font, x: place.x(tick), y: bottom + 16, 'text-anchor': 'middle' }, iterationLabel(tick))));
     const powers = powersOfTen(null, y.ticks);
     const horizontal = y.ticks.map((tick, k) => element('g', { class: 'tick y' },
         element('line', { x1: left, x2: right, y1: place.y(tick), y2: place.y(tick), stroke: gridColour }),
-        element('text', { ...fontAttributes, x: left - 6, y: place.y(tick) + 4, 'text-anchor': 'end' }, powers[k])));
+        element('text', { ...font, x: left - 6, y: place.y(tick) + 4, 'text-anchor': 'end' }, powers[k])));
     return [...vertical, ...horizontal,
-        element('text', { ...fontAttributes, x: (left + right) / 2, y: bottom + 38, 'text-anchor': 'middle' }, 'iteration'),
-        element('text', { ...fontAttributes, x: 14, y: (top + bottom) / 2, 'text-anchor': 'middle',
+        element('text', { ...font, x: (left + right) / 2, y: bottom + 38, 'text-anchor': 'middle' }, 'iteration'),
+        element('text', { ...font, x: 14, y: (top + bottom) / 2, 'text-anchor': 'middle',
             transform: `rotate(-90 14 ${(top + bottom) / 2})` }, 'error')];
 }
 
@@ -125,7 +114,7 @@ function thresholdOf(place, learntBelow, errorThreshold) {
     const y = place.y(learntBelow);
     return element('g', { class: 'threshold' },
         element('line', { x1: left, x2: right, y1: y, y2: y, stroke, 'stroke-width': width, 'stroke-dasharray': dash.join(' ') }),
-        element('text', { ...fontAttributes, ...halo, x: right - 4, y: y - 5, 'text-anchor': 'end' },
+        element('text', { ...font, ...halo, x: right - 4, y: y - 5, 'text-anchor': 'end' },
             `${errorThreshold}: learnt below`));
 }
 
@@ -176,9 +165,7 @@ export class LabChart {
         const title = numbers.length === 0 ? "velmor's own settings' learning curves"
             : `The learning curves of run${numbers.length === 1 ? ` ${numbers[0]}` : `s ${numbers[0]} to ${numbers.at(-1)}`}`
                 + " over velmor's own settings'";
-        this.svg = element('svg', { xmlns: svgSpace, width: this.width, height, viewBox: `0 0 ${this.width} ${height}`, role: 'img' },
-            element('title', {}, title),
-            element('rect', { x: 0, y: 0, width: this.width, height, fill: '#ffffff' }),
+        this.svg = picture(this.width, height, title,
             ...axesOf(x, y, place, this.iterationLabel),
             element('g', { class: 'curves' }, ...curves),
             thresholdOf(place, this.learntBelow, this.errorThreshold));
@@ -187,19 +174,11 @@ export class LabChart {
 
     // The chart as an SVG file's text.
     svgText() {
-        return `<?xml version="1.0" encoding="UTF-8"?>\n${new XMLSerializer().serializeToString(this.svg)}\n`;
+        return svgText(this.svg);
     }
 
-    // A promise of the chart as a PNG, twice its size on the page, so that
-    // it stays sharp on a projector's screen.
-    async png() {
-        const image = new Image();
-        image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(this.svgText())}`;
-        await image.decode();
-        const canvas = document.createElement('canvas');
-        canvas.width = 2 * this.width;
-        canvas.height = 2 * height;
-        canvas.getContext('2d').drawImage(image, 0, 0, canvas.width, canvas.height);
-        return new Promise((made) => { canvas.toBlob(made, 'image/png'); });
+    // A promise of the chart as a PNG, twice its size on the page.
+    png() {
+        return pngBlob(this.svg);
     }
 }

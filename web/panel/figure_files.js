@@ -71,7 +71,7 @@ const svgBlob = (svg) => new Blob([svgText(svg)], { type: 'image/svg+xml' });
 
 // A promise of the picture `svg` as a PNG at twice its size, so that it
 // stays sharp on a projector's screen.
-async function pngBlob(svg) {
+export async function pngBlob(svg) {
     const image = new Image();
     image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svgText(svg))}`;
     await image.decode();
