@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { pageUnderTest } from './velmor_page.mjs';
+import { pageUnderTest, pngIn } from './velmor_page.mjs';
 
 const velmorPage = pageUnderTest();
 
@@ -154,28 +154,15 @@ describe('the lab with seven runs, at a desk', { timeout: 180000 }, () => {
         const { name, bytes } = await session.saved('#lab-saves [data-file="png"]');
         assert.equal(name, 'velmor-lab-chart.png');
         assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-        const decoded = await session.page.evaluate(async (base64) => {
-            const image = await createImageBitmap(new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))]));
-            const canvas = document.createElement('canvas');
-            [canvas.width, canvas.height] = [image.width, image.height];
-            const context = canvas.getContext('2d');
-            context.drawImage(image, 0, 0);
-            const { data } = context.getImageData(0, 0, image.width, image.height);
-            const near = (k, [r, g, b]) => Math.abs(data[k] - r) + Math.abs(data[k + 1] - g) + Math.abs(data[k + 2] - b) < 30;
-            let inked = 0;
-            let last = 0;
-            for (let k = 0; k < data.length; k += 4) {
-                inked += near(k, [255, 255, 255]) ? 0 : 1;
-                last += near(k, [0x7a, 0x6a, 0x00]) ? 1 : 0;
-            }
+        const decoded = await session.page.evaluate(pngIn, [bytes.toString('base64'), [0x7a, 0x6a, 0x00]]);
+        const shown = await session.page.evaluate(() => {
             const svg = document.querySelector('#lab-curve svg');
-            return { width: image.width, height: image.height, inked: inked / (data.length / 4), last,
-                shown: [Number(svg.getAttribute('width')), Number(svg.getAttribute('height'))] };
-        }, bytes.toString('base64'));
-        assert.deepEqual([decoded.width, decoded.height], decoded.shown.map((size) => 2 * size));
+            return [Number(svg.getAttribute('width')), Number(svg.getAttribute('height'))];
+        });
+        assert.deepEqual(decoded.size, shown.map((size) => 2 * size));
         assert.ok(decoded.inked > 0.02, `${decoded.inked} of the pixels inked`);
         // Run 7, the sixth drawn, in the sixth run colour along the floor.
-        assert.ok(decoded.last > 2000, `${decoded.last} pixels in run 7's colour`);
+        assert.ok(decoded.coloured > 2000, `${decoded.coloured} pixels in run 7's colour`);
     });
 });
 

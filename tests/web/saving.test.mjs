@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { assertTheLinks, assertTheUnits } from './picture_rules.mjs';
-import { backspace, endNote, enter, pageUnderTest, runNative, shownText } from './velmor_page.mjs';
+import { backspace, endNote, enter, pageUnderTest, pngIn, runNative, shownText } from './velmor_page.mjs';
 
 const velmorPage = pageUnderTest();
 
@@ -89,24 +89,6 @@ async function svgIn(text) {
         texts: Array.from(svg.querySelectorAll('text'), (each) => each.textContent),
         table: Array.from(svg.querySelectorAll('.stage-table text'), (each) => each.textContent),
     };
-}
-
-// In the page: the PNG of `base64` decoded, its size and the share of its
-// pixels that are not white, and of those near `colour` ([r, g, b]).
-async function pngIn([base64, colour]) {
-    const image = await createImageBitmap(new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))]));
-    const canvas = document.createElement('canvas');
-    [canvas.width, canvas.height] = [image.width, image.height];
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const { data } = context.getImageData(0, 0, image.width, image.height);
-    const near = (k, [r, g, b]) => Math.abs(data[k] - r) + Math.abs(data[k + 1] - g) + Math.abs(data[k + 2] - b) < 40;
-    let [inked, coloured] = [0, 0];
-    for (let k = 0; k < data.length; k += 4) {
-        inked += near(k, [255, 255, 255]) ? 0 : 1;
-        coloured += near(k, colour) ? 1 : 0;
-    }
-    return { size: [image.width, image.height], inked: inked / (data.length / 4), coloured };
 }
 
 describe("the panel's files", { timeout: 180000 }, () => {
