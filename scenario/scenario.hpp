@@ -16,9 +16,12 @@
 // Marks each global of the engine's state, in this header, network.hpp and
 // learning.hpp: one per process in velmor, one per thread in the lab's
 // build (VELMOR_LAB), whose sweeps (lab/sweep.hpp) train a network on each
-// of several threads at once, each from a fresh start of its own.
+// of several threads at once, each from a fresh start of its own. Every
+// one starts from a constant, and says so (constinit): code in another
+// source then reads it directly, not through the wrapper function that a
+// thread_local of another source with a dynamic start would need.
 #ifdef VELMOR_LAB
-#define VELMOR_ENGINE_STATE thread_local
+#define VELMOR_ENGINE_STATE thread_local constinit
 #else
 #define VELMOR_ENGINE_STATE
 #endif
