@@ -86,6 +86,19 @@ const link* link_at(int k)
 
 } // namespace
 
+void view_start_afresh()
+{
+    recorded_count = 0;
+    tail_stride = 1;
+    last_iteration = {};
+    outputs_from_recognition = false;
+    recognitions = 0;
+    recognized_threshold = 0.0;
+    recognized_decided = 0;
+    recognized_marks = 0;
+    printed_count = 0;
+}
+
 void view_iteration_starting()
 {
     record_start(last_iteration, pu);

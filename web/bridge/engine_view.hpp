@@ -8,6 +8,10 @@
 namespace velmor
 {
 
+// Puts the view as a fresh instance holds it: no iteration recorded, no
+// Recognize, and no network's links kept, so that a new network gets a new
+// record (iteration_record.hpp).
+void view_start_afresh();
 // Before and after each training iteration (after it once its weights have
 // changed): the view records the iteration and its error.
 void view_iteration_starting();

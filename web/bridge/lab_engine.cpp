@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The lab's engine: velmor's learning code built a second time, from its lab
 // twins (VELMOR_LAB), into lab_engine.wasm, which runs in the page's worker
-// (lab_worker.js) apart from velmor. Each run takes a fresh instance of
-// the module, so that it starts as velmor does: no record, the Wolf next,
-// the generator at its start. Beside these functions the module has the
+// (lab_worker.js) apart from velmor. A worker keeps one instance for all
+// its runs: each run puts the engine (run_lab) and the view to a fresh
+// start, so that it starts as velmor does: no record, the Wolf next, the
+// generator at its start. Beside these functions the module has the
 // engine view's (engine_view.cpp), through which the worker reads the
 // run's errors and network as the page reads velmor's.
 #include <emscripten.h>
@@ -16,20 +17,21 @@
 
 extern "C" {
 
-// velmor's own settings, as a fresh instance holds them.
+// velmor's own settings, which every run starts from before it sets its
+// own (start_afresh).
 EMSCRIPTEN_KEEPALIVE double velmor_lab_rate()
 {
-    return velmor::learning_rate;
+    return velmor::own_learning_rate;
 }
 
 EMSCRIPTEN_KEEPALIVE double velmor_lab_momentum()
 {
-    return velmor::momentum;
+    return velmor::own_momentum;
 }
 
 EMSCRIPTEN_KEEPALIVE unsigned velmor_lab_start()
 {
-    return velmor::generator_state;
+    return velmor::generator_start;
 }
 
 // The most iterations that one Learn command runs: its count is velmor's
@@ -39,14 +41,14 @@ EMSCRIPTEN_KEEPALIVE int velmor_lab_most_iterations()
     return std::numeric_limits<decltype(velmor::iterations)>::max();
 }
 
-// Trains a fresh network with the settings given, telling the view of each
-// iteration as velmor's Learn does, so that its record holds each error as
-// the page's does; returns
-// the run's learnt count, 0 when no count up to `iterations` learns all
-// three (run_lab).
+// Trains a fresh network with the settings given, into a fresh record of
+// the view, telling it of each iteration as velmor's Learn does, so that
+// its record holds each error as the page's does; returns the run's learnt
+// count, 0 when no count up to `iterations` learns all three (run_lab).
 EMSCRIPTEN_KEEPALIVE int velmor_lab_run(double rate, double momentum,
                                         unsigned start, int iterations)
 {
+    velmor::view_start_afresh();
     return velmor::run_lab({rate, momentum, start}, iterations,
                            {velmor::view_iteration_starting,
                             [](double) { velmor::view_iteration_done(); }});

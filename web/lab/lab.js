@@ -3,10 +3,13 @@
 // (lab_worker.js), with a learning rate, a momentum and a start of the
 // learner's choosing. run({ rate, momentum, start, iterations }) gives a
 // promise of { errors, learntAt, network }, or refuses settings out of the
-// lab's ranges with a plain message; own() a promise of velmor's own
-// settings, the most iterations of a run, the patterns' names and the Learn
-// report's error threshold, from the engine; cancel() ends the worker and
-// with it every run asked of it, whose promises are rejected.
+// lab's ranges with a plain message; sweep(...) runs one run per cell of a
+// grid of settings on a pool of workers (lab_sweep.js); own() a promise of
+// velmor's own settings, the most iterations of a run, the patterns' names
+// and the Learn report's error threshold, from the engine; cancel() ends
+// the workers and with them every run and sweep asked of them, whose
+// promises are rejected.
+import { sweepCells, sweepPool } from './lab_sweep.js';
 
 // The lab's rates go up to fifty times velmor's, where a run overshoots
 // and learns nothing (the guide's experiments).
@@ -33,19 +36,18 @@ export function settingsProblem(settings, mostIterations) {
     return undefined;
 }
 
-// The worker starts at the first call, so that a page that never uses the
-// lab never loads its engine; once it fails or is cancelled, the next call
-// starts a fresh one.
-export function createLab() {
+// A worker of the lab's engine, started at the first question asked of
+// it: ask(kind, settings) posts { id, kind, settings } (lab_worker.js) and
+// gives a promise of its answer; end(message) ends the worker and rejects
+// every question still waiting with `message`, as a fault of the worker
+// does. After an end the next question starts a fresh worker.
+export function engineWorker() {
     let worker;
-    let own;
     const waiting = new Map();
     let nextId = 0;
-    // Ends the worker and rejects every call still waiting with `message`.
     const end = (message) => {
         worker?.terminate();
         worker = undefined;
-        own = undefined;
         const rejected = [...waiting.values()];
         waiting.clear();
         for (const { reject } of rejected)
@@ -68,19 +70,32 @@ export function createLab() {
         };
         worker.onmessageerror = () => end("The lab's engine sent an answer that could not be read.");
     };
-    const ask = (settings) => new Promise((resolve, reject) => {
+    const ask = (kind, settings) => new Promise((resolve, reject) => {
         if (worker === undefined)
             startWorker();
         const id = nextId++;
         waiting.set(id, { resolve, reject });
-        worker.postMessage({ id, settings });
+        worker.postMessage({ id, kind, settings });
     });
+    return { ask, end, busy: () => waiting.size > 0 };
+}
+
+// The worker starts at the first call, so that a page that never uses the
+// lab never loads its engine; it keeps its engine for every run after, and
+// once it fails or is cancelled, the next call starts a fresh one.
+export function createLab() {
+    const single = engineWorker();
+    let own;
+    const sweeps = new Set();
     const askOwn = () => {
-        const asked = ask();
-        const late = setTimeout(() => end(`The lab's engine did not load within ${loadingSeconds} s.`),
+        const asked = single.ask('own');
+        const late = setTimeout(() => single.end(`The lab's engine did not load within ${loadingSeconds} s.`),
             loadingSeconds * 1000);
         const answer = () => clearTimeout(late);
-        asked.then(answer, answer);
+        asked.then(answer, () => {
+            answer();
+            own = undefined;
+        });
         return asked;
     };
     const lab = {
@@ -93,11 +108,34 @@ export function createLab() {
             const why = settingsProblem(copy, (await lab.own()).mostIterations);
             if (why !== undefined)
                 throw new Error(why);
-            return ask(copy);
+            return single.ask('run', copy);
+        },
+        // A promise of the sweep's { axes, cells }, with cancel() beside
+        // it, which rejects it; the request is read once, as run's settings.
+        sweep(request) {
+            let pool;
+            let cancelled = false;
+            const cancel = () => {
+                cancelled = true;
+                pool?.end("The lab's sweep was cancelled.");
+            };
+            sweeps.add(cancel);
+            const swept = (async () => {
+                const planned = sweepCells(request, await lab.own(), settingsProblem);
+                if (cancelled)
+                    throw new Error("The lab's sweep was cancelled.");
+                pool = sweepPool(planned, engineWorker);
+                return pool.done;
+            })();
+            const forget = () => sweeps.delete(cancel);
+            swept.then(forget, forget);
+            return Object.assign(swept, { cancel });
         },
         cancel() {
-            if (waiting.size > 0)
-                end("The lab's runs were cancelled.");
+            if (single.busy())
+                single.end("The lab's runs were cancelled.");
+            for (const cancel of [...sweeps])
+                cancel();
         },
     };
     return lab;

@@ -2,14 +2,16 @@
 // The lab's panel: the settings of a run (velmor's own beside each), the
 // presets that show the lessons, the chart of the runs over velmor's own
 // settings' curves, and the table of runs, which the page's link keeps
-// (lab_link.js). It also gives the page window.velmor.lab (lab.js). The
-// runs train in the lab's worker, one after another from the panel's
-// queue: velmor and its panel go on meanwhile.
+// (lab_link.js), and the sweep's form and map (lab_sweep_panel.js). It
+// also gives the page window.velmor.lab (lab.js). The runs train in the
+// lab's worker, one after another from the panel's queue, and a sweep on
+// its pool of workers: velmor and its panel go on meanwhile.
 import { createLab, mostRate } from './lab.js';
 import { powersOfTen } from '../panel/learning_curve.js';
 import { saveFile } from '../shell/save_file.js';
 import { LabChart, floorPower, runColours } from './lab_chart.js';
 import { decimalIn, linkedRuns, mostLinkRuns, showRunsInLink } from './lab_link.js';
+import { SweepPanel } from './lab_sweep_panel.js';
 
 const byId = (id) => document.getElementById(id);
 const settingNames = ['rate', 'momentum', 'start', 'iterations'];
@@ -67,6 +69,12 @@ class LabPanel {
             byId(`lab-own-${name}`).textContent = String(own[name]);
         byId('lab-most-iterations').textContent = String(own.mostIterations);
         this.fill({ ...own, iterations: 1000 });
+        // A sweep fixes what it does not sweep at the run fields' settings,
+        // and a cell of its map runs as a run of the table.
+        this.sweeps = new SweepPanel(lab, own, () => {
+            const { rate, momentum, start } = this.settings();
+            return { rate, momentum, start };
+        }, (settings) => this.ask([{ settings }]));
         this.show();
     }
 
@@ -283,6 +291,11 @@ for (const button of document.querySelectorAll('#lab-presets button'))
     button.addEventListener('click', whenReady((made) => made.lesson(button.dataset.preset)));
 byId('lab-cancel').addEventListener('click', whenReady((made) => made.cancel()));
 byId('lab-clear').addEventListener('click', whenReady((made) => made.clear()));
+byId('lab-sweep-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    whenReady((made) => made.sweeps.run())();
+});
+byId('lab-sweep-cancel').addEventListener('click', whenReady((made) => made.sweeps.cancel()));
 for (const button of document.querySelectorAll('#lab-saves button'))
     button.addEventListener('click', whenReady((made) => made.save(button.dataset.file)));
 for (const button of document.querySelectorAll('#lab button'))

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: MIT
+// The lab's map of a sweep (web/lab/lab_map.js, lab_sweep_panel.js): set up
+// and run from its form by keyboard, its cells coloured by the scale of
+// their learnt counts and crossed where they never learn, with velmor's own
+// settings ringed; walked with the arrow keys, a cell's figures are those
+// of lab.sweep and Enter runs it as a lab run; over starts a histogram;
+// axe finds nothing with the map at a desk and on a phone.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { pageUnderTest } from './velmor_page.mjs';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const axeScript = readFileSync(createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8');
+const velmorPage = pageUnderTest();
+
+// The scale of lab_map.js, as the legend states it.
+const bins = [[100, '#440154'], [300, '#414487'], [1000, '#2a788e'], [3000, '#22a884'], [10000, '#7ad151'], [32767, '#fde725']];
+const colourOf = (learntAt) => bins.find(([upTo]) => learntAt <= upTo)[1];
+
+const focused = () => document.activeElement.id || document.activeElement.getAttribute('aria-label') || document.activeElement.textContent.trim();
+
+// Opens the lab and waits for its panel.
+async function openLab(page) {
+    await page.evaluate(() => { document.getElementById('lab-open').open = true; });
+    await page.waitForFunction(() => document.getElementById('lab-rate').value !== '');
+}
+
+// Types `values` into the sweep form's fields by id, from the keyboard.
+async function typeInto(page, values) {
+    for (const [id, value] of Object.entries(values)) {
+        await page.evaluate((field) => document.getElementById(field).focus(), id);
+        await page.keyboard.press('Control+A');
+        await page.keyboard.type(value);
+    }
+}
+
+// The cells of the map as drawn: each one's label, fill and whether it
+// has a cross.
+const drawnCells = () => Array.from(document.querySelectorAll('#lab-map [data-cell]'), (cell) => ({
+    label: cell.getAttribute('aria-label'),
+    fill: cell.querySelector('rect').getAttribute('fill'),
+    crossed: cell.querySelector('path') !== null,
+}));
+
+async function violations(page) {
+    if (!(await page.evaluate(() => 'axe' in window)))
+        await page.evaluate(axeScript);
+    const found = await page.evaluate(async () => (await window.axe.run(document)).violations);
+    return found.map(({ id, help, nodes }) => `${id}: ${help} (${nodes.map((node) => node.target).join(', ')})`);
+}
+
+test('a sweep set up, run and walked from the keyboard; its cells are the sweep\'s and Enter runs one', { timeout: 120000 }, async () => {
+    const { page } = await velmorPage.open();
+    await openLab(page);
+    await typeInto(page, {
+        'lab-sweep-first-from': '0.1', 'lab-sweep-first-to': '6.1', 'lab-sweep-first-steps': '4',
+        'lab-sweep-second-from': '0', 'lab-sweep-second-to': '0.9', 'lab-sweep-second-steps': '3',
+        'lab-sweep-iterations': '600',
+    });
+    const order = [];
+    for (let k = 0; k < 2; ++k) {
+        await page.keyboard.press('Tab');
+        order.push(await page.evaluate(focused));
+    }
+    assert.deepEqual(order, ['Run sweep', 'lab-sweep-cancel']);
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelectorAll('#lab-map [data-cell]').length === 12);
+    const swept = await page.evaluate(() => window.velmor.lab.sweep({ over: { rate: [0.1, 6.1, 4], momentum: [0, 0.9, 3] }, iterations: 600 })
+        .then(({ cells }) => cells.map(({ learntAt }) => learntAt)));
+    assert.ok(swept.includes(null) && swept.some((learntAt) => learntAt !== null));
+    const drawn = await page.evaluate(drawnCells);
+    assert.deepEqual(drawn.map(({ fill, crossed }) => ({ fill, crossed })),
+        swept.map((learntAt) => ({ fill: learntAt === null ? '#ffffff' : colourOf(learntAt), crossed: learntAt === null })));
+    // The table of cells says the same.
+    assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('#lab-map-table tbody tr'), (row) => row.cells[2].textContent)),
+        swept.map((learntAt) => (learntAt === null ? 'never' : String(learntAt))));
+    // velmor's own settings (0.2, 0.9) lie in the grid and are ringed.
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#lab-map .own circle').length), 2);
+    // From Cancel sweep, Tab comes to the map's one tab stop, its first cell.
+    await page.evaluate(() => document.getElementById('lab-sweep-cancel').focus());
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(focused), drawn[0].label);
+    // Right along the rate, up along the momentum: cell (rate 2.1, momentum 0.45).
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowUp');
+    const cell = 1 * 3 + 1;
+    assert.equal(await page.evaluate(focused), drawn[cell].label);
+    assert.match(drawn[cell].label, /^rate 2\.1, momentum 0\.45: /);
+    assert.equal(await page.evaluate(() => document.getElementById('lab-map-figures').textContent), drawn[cell].label);
+    // One tab stop: the focused cell holds it.
+    assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('#lab-map [tabindex="0"]'), (each) => each.dataset.cell)), [String(cell)]);
+    const rows = await page.evaluate(() => document.querySelectorAll('#lab-table tbody tr').length);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((count) => document.querySelectorAll('#lab-table tbody tr').length > count, rows);
+    const row = await page.evaluate(() => Array.from(document.querySelector('#lab-table tbody tr:last-child').cells, (each) => each.textContent));
+    assert.deepEqual(row.slice(1, 6), ['2.1', '0.45', "1 (velmor's)", '600', swept[cell] === null ? 'not learnt' : String(swept[cell])]);
+    await page.close();
+});
+
+test('over starts alone, a histogram of the learnt counts and a hatched bar of the starts that never learn', { timeout: 120000 }, async () => {
+    const { page } = await velmorPage.open();
+    await openLab(page);
+    await typeInto(page, {
+        'lab-rate': '3', 'lab-sweep-first-from': '1', 'lab-sweep-first-to': '60', 'lab-sweep-first-steps': '60', 'lab-sweep-iterations': '2000',
+    });
+    await page.evaluate(() => {
+        document.getElementById('lab-sweep-first').value = 'start';
+        document.getElementById('lab-sweep-second').value = '';
+        document.querySelector('#lab-sweep-form button[type="submit"]').click();
+    });
+    await page.waitForFunction(() => document.querySelectorAll('#lab-map [data-bar]').length > 0);
+    const swept = await page.evaluate(() => window.velmor.lab.sweep({ over: { start: [1, 60, 60] }, rate: 3, iterations: 2000 })
+        .then(({ cells }) => cells.map(({ learntAt }) => learntAt)));
+    const bars = await page.evaluate(() => Array.from(document.querySelectorAll('#lab-map [data-bar]'), (bar) => ({
+        label: bar.getAttribute('aria-label'), fill: bar.querySelectorAll('rect')[1].getAttribute('fill'),
+    })));
+    const never = swept.filter((learntAt) => learntAt === null).length;
+    assert.ok(never > 0 && never < swept.length, `${never} of ${swept.length} starts never learn`);
+    assert.deepEqual(bars.at(-1), { label: `never learnt: ${never} starts`, fill: 'url(#lab-map-hatch)' });
+    // Each learnt start in exactly one bar, by its range.
+    const counted = bars.slice(0, -1).map(({ label }) => {
+        const [, low, high, count] = label.match(/^learnt after (\d+) to (\d+): (\d+) starts?$/).map(Number);
+        assert.equal(swept.filter((learntAt) => learntAt !== null && learntAt >= low && learntAt <= high).length, count);
+        return count;
+    });
+    assert.equal(counted.reduce((sum, count) => sum + count, 0), swept.length - never);
+    await page.close();
+});
+
+for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 }]) {
+    test(`axe finds no violation with the map drawn at ${viewport.width}x${viewport.height}`, { timeout: 120000 }, async () => {
+        const { page } = await velmorPage.open({ viewport, touch: viewport.width < 500 });
+        await openLab(page);
+        await page.evaluate(() => document.querySelector('#lab-sweep-form button[type="submit"]').click());
+        await page.waitForFunction(() => document.querySelectorAll('#lab-map [data-cell]').length === 400, null, { timeout: 100000 });
+        await page.evaluate(() => { document.getElementById('lab-map-cells').open = true; });
+        assert.deepEqual(await violations(page), []);
+        // The map fits the page's width.
+        const { map, page: width } = await page.evaluate(() => ({
+            map: document.querySelector('#lab-map svg').getBoundingClientRect().right, page: document.documentElement.clientWidth,
+        }));
+        assert.ok(map <= width, `the map reaches ${map} px of ${width}`);
+        assert.deepEqual(await page.evaluate(() => window.policyViolations), []);
+        const shot = process.env.VELMOR_WEB_MAP_SCREENSHOT;
+        if (shot) {
+            await page.evaluate(() => { document.getElementById('lab-map-cells').open = false; });
+            const clip = await page.evaluate(() => {
+                const { left, top, width: w, height } = document.getElementById('lab-sweep').getBoundingClientRect();
+                return { x: left + scrollX, y: top + scrollY, width: w, height };
+            });
+            await page.screenshot({ path: shot.replace('.png', `_${viewport.width}.png`), fullPage: true, clip });
+        }
+        await page.close();
+    });
+}

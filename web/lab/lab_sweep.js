@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+// The lab's sweeps: a grid of lab runs over one or two of the settings,
+// each cell a run of its own, trained on a pool of the lab's workers
+// (lab_worker.js), each of which keeps its engine for all its cells.
+// lab.sweep (lab.js) checks the request here, then runs the pool.
+
+// The settings a sweep may go over, in the order of its axes and cells.
+export const sweptSettings = ['rate', 'momentum', 'start'];
+// The most steps of one axis and the most cells of a sweep; the most
+// workers of its pool, however many processors the machine has.
+export const mostSteps = 10000;
+export const mostCells = 10000;
+export const mostWorkers = 8;
+
+const shown = (value) => (typeof value === 'string' ? JSON.stringify(value)
+    : Array.isArray(value) ? `[${value.map(shown).join(', ')}]` : String(value));
+const isNumber = (value) => typeof value === 'number' && Number.isFinite(value);
+
+// The values of an axis: step i of `steps` is from + (to - from) * i /
+// (steps - 1) in doubles, i from 0, and one step gives `from`; a start is
+// that value rounded to the nearest whole number (halves up, Math.round).
+export function axisValues(setting, from, to, steps) {
+    const values = Array.from({ length: steps },
+        (_, i) => (steps === 1 ? from : from + ((to - from) * i) / (steps - 1)));
+    return setting === 'start' ? values.map(Math.round) : values;
+}
+
+// The axis over `setting` of `range`, or why it cannot be one.
+function axisOf(setting, range) {
+    if (!Array.isArray(range) || range.length !== 3)
+        return { problem: `The sweep over ${setting} must be [from, to, steps], not ${shown(range)}.` };
+    const [from, to, steps] = range;
+    if (!isNumber(from) || !isNumber(to))
+        return { problem: `The sweep over ${setting} must go from a number to a number, not from ${shown(from)} to ${shown(to)}.` };
+    if (!(Number.isInteger(steps) && steps >= 1 && steps <= mostSteps))
+        return { problem: `The sweep over ${setting} must have a whole number of steps from 1 to ${mostSteps}, not ${shown(steps)}.` };
+    return { axis: { setting, values: axisValues(setting, from, to, steps) } };
+}
+
+// The axes of `over`, in sweptSettings' order, or why it has none.
+function axesOf(over) {
+    if (typeof over !== 'object' || over === null)
+        return { problem: `A sweep goes over one or two of rate, momentum and start, as { over: { rate: [from, to, steps] } }, not over ${shown(over)}.` };
+    const named = Object.keys(over);
+    const stranger = named.find((name) => !sweptSettings.includes(name));
+    if (stranger !== undefined)
+        return { problem: `A sweep goes over rate, momentum or start, not ${shown(stranger)}.` };
+    if (named.length < 1 || named.length > 2)
+        return { problem: `A sweep goes over one or two of rate, momentum and start, not ${named.length}.` };
+    const axes = [];
+    for (const setting of sweptSettings.filter((name) => named.includes(name))) {
+        const { axis, problem } = axisOf(setting, over[setting]);
+        if (problem !== undefined)
+            return { problem };
+        axes.push(axis);
+    }
+    return { axes };
+}
+
+// The pool's size: the machine's processors, at most mostWorkers, unless
+// the request names a number, and never more than the cells.
+function workersOf(workers, cells) {
+    if (workers === undefined)
+        return { count: Math.min(navigator.hardwareConcurrency || 1, mostWorkers, cells) };
+    if (!(Number.isInteger(workers) && workers >= 1 && workers <= mostWorkers))
+        return { problem: `A sweep's workers must be a whole number from 1 to ${mostWorkers}, not ${shown(workers)}.` };
+    return { count: Math.min(workers, cells) };
+}
+
+// The cells of the grid, the first axis's value changing slowest.
+function gridCells(axes, fixed) {
+    let cells = [fixed];
+    for (const { setting, values } of axes)
+        cells = cells.flatMap((cell) => values.map((value) => ({ ...cell, [setting]: value })));
+    return cells;
+}
+
+// The sweep that `request` asks for, its fields read once: { axes, cells,
+// workers, onProgress }, each cell's settings { rate, momentum, start,
+// iterations }; or an Error thrown with a plain message. A setting not
+// swept is the one given beside `over`, else velmor's (`own`); `problemOf`
+// says why a cell's settings cannot run (lab.js, settingsProblem).
+export function sweepCells(request, own, problemOf) {
+    const { over, iterations, onProgress, workers, ...beside } = request ?? {};
+    const { axes, problem } = axesOf(over);
+    if (problem !== undefined)
+        throw new Error(problem);
+    const clash = axes.find(({ setting }) => beside[setting] !== undefined);
+    if (clash !== undefined)
+        throw new Error(`A sweep cannot both go over ${clash.setting} and fix it at ${shown(beside[clash.setting])}.`);
+    if (onProgress !== undefined && typeof onProgress !== 'function')
+        throw new Error(`A sweep's onProgress must be a function, not ${shown(onProgress)}.`);
+    const count = axes.reduce((product, { values }) => product * values.length, 1);
+    if (count > mostCells)
+        throw new Error(`The sweep has ${count} cells, more than the ${mostCells} it may.`);
+    const pool = workersOf(workers, count);
+    if (pool.problem !== undefined)
+        throw new Error(pool.problem);
+    const fixed = Object.fromEntries(sweptSettings.map((name) => [name, beside[name] ?? own[name]]));
+    const cells = gridCells(axes, { ...fixed, iterations });
+    cells.forEach((settings, k) => {
+        const why = problemOf(settings, own.mostIterations);
+        if (why !== undefined)
+            throw new Error(`Cell ${k + 1} of the sweep (${sweptSettings.map((name) => `${name} ${settings[name]}`).join(', ')}) cannot run: ${why}`);
+    });
+    return { axes, cells, workers: pool.count, onProgress };
+}
+
+// Runs the cells of `sweep` on a pool of `sweep.workers` workers made by
+// `makeWorker` (lab.js, engineWorker), each given two cells at a time so
+// that it never waits for the page between them. done is a promise of
+// { axes, cells }, each cell { settings, learntAt, finalErrors } in the
+// grid's order; end(message) ends every worker of the pool and rejects
+// done with `message`, as a worker's fault does.
+export function sweepPool({ axes, cells, workers, onProgress }, makeWorker) {
+    const pool = Array.from({ length: workers }, () => makeWorker());
+    const found = new Array(cells.length);
+    let next = 0;
+    let doneCount = 0;
+    let ended;
+    let fail;
+    const end = (message) => {
+        if (ended !== undefined)
+            return;
+        ended = message;
+        for (const worker of pool)
+            worker.end(message);
+        fail(new Error(message));
+    };
+    const keep = (k, { learntAt, patternErrors }) => {
+        found[k] = { settings: cells[k], learntAt, finalErrors: patternErrors };
+        ++doneCount;
+        try {
+            onProgress?.({ done: doneCount, total: cells.length, cell: found[k], index: k });
+        } catch (fault) {
+            end(`The sweep's onProgress failed: ${fault?.message ?? fault}`);
+        }
+    };
+    const feed = async (worker) => {
+        while (next < cells.length && ended === undefined) {
+            const k = next++;
+            keep(k, await worker.ask('cell', cells[k]));
+        }
+    };
+    const done = new Promise((resolve, reject) => {
+        fail = reject;
+        Promise.all(pool.flatMap((worker) => [feed(worker), feed(worker)])).then(() => {
+            for (const worker of pool)
+                worker.end("The lab's sweep is done.");
+            if (ended === undefined)
+                resolve({ axes, cells: found });
+        }, (fault) => end(fault.message));
+    });
+    return { done, end };
+}
