@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { enter, pageUnderTest, runNative } from './velmor_page.mjs';
+import { answeredWithinATurn, enter, pageUnderTest, runNative } from './velmor_page.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const engineState = process.env.VELMOR_ENGINE_STATE ?? join(root, 'build/test/tools/engine_state');
@@ -170,18 +170,6 @@ function trainWhileTimingTurns(count) {
         for (let k = 0; k < count; ++k)
             window.velmor.lab.run({ rate: 0.2, momentum: 0.9, start: k + 1, iterations: 32767 })
                 .then(() => { --window.labPending; });
-    });
-}
-
-// At the next Enter, whether the page's next turn finds the Learn's prompt
-// written (window.answered).
-function answeredWithinATurn() {
-    window.answered = new Promise((answer) => {
-        document.addEventListener('keydown', () => {
-            const turn = new MessageChannel();
-            turn.port1.onmessage = () => answer(window.velmor.output.endsWith('Enter # iterations (default is 250 )  '));
-            turn.port2.postMessage(null);
-        }, { capture: true, once: true });
     });
 }
 

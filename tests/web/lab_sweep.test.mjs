@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { enter, pageUnderTest, runNative } from './velmor_page.mjs';
+import { answeredWithinATurn, enter, pageUnderTest, runNative } from './velmor_page.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const engineState = process.env.VELMOR_ENGINE_STATE ?? join(root, 'build/test/tools/engine_state');
@@ -167,18 +167,6 @@ describe('a sweep', { timeout: 180000 }, () => {
         });
     }
 });
-
-// At the next Enter, whether the page's next turn finds the Learn's prompt
-// written (window.answered).
-function answeredWithinATurn() {
-    window.answered = new Promise((answer) => {
-        document.addEventListener('keydown', () => {
-            const turn = new MessageChannel();
-            turn.port1.onmessage = () => answer(window.velmor.output.endsWith('Enter # iterations (default is 250 )  '));
-            turn.port2.postMessage(null);
-        }, { capture: true, once: true });
-    });
-}
 
 test('the dialogue goes on byte for byte while a sweep trains, and the page answers a key within a turn', { timeout: 120000 }, async () => {
     const session = await velmorPage.open();

@@ -16,6 +16,7 @@ import { gzipSync } from 'node:zlib';
 
 import { launchChromium } from './browsers/chromium.mjs';
 import { serve } from './static_server.mjs';
+import { figures, median } from './timings.mjs';
 import { nativeVelmor, webPage, withModule } from './velmor_page.mjs';
 
 const runs = Number(process.argv[2] ?? 9);
@@ -112,13 +113,6 @@ async function pageRun(browser, url) {
         panelDraws: times.learns.map(({ panelDraws }) => panelDraws),
     };
 }
-
-const sorted = (values) => [...values].sort((a, b) => a - b);
-const median = (values) => {
-    const s = sorted(values);
-    return s.length % 2 === 1 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-};
-const figures = (values) => `${Math.min(...values).toFixed(1)} / ${median(values).toFixed(1)} ms`;
 
 const server = await serve(webPage);
 const browser = await launchChromium();

@@ -11,6 +11,7 @@
 //   node tests/web/sweep_speed.mjs [RUNS]      (5 runs by default)
 import { launchChromium } from './browsers/chromium.mjs';
 import { serve } from './static_server.mjs';
+import { figures, median } from './timings.mjs';
 import { webPage } from './velmor_page.mjs';
 
 const runs = Number(process.argv[2] ?? 5);
@@ -36,13 +37,6 @@ async function timesInPage({ request, later }) {
     const pool = await timed(() => lab.sweep(request));
     return { first, afterwards, one, pool, workers: Math.min(navigator.hardwareConcurrency || 1, 8) };
 }
-
-const sorted = (values) => [...values].sort((a, b) => a - b);
-const median = (values) => {
-    const s = sorted(values);
-    return s.length % 2 === 1 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-};
-const figures = (values) => `${Math.min(...values).toFixed(1)} / ${median(values).toFixed(1)} ms`;
 
 const server = await serve(webPage);
 const browser = await launchChromium();

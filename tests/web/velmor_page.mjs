@@ -287,3 +287,15 @@ export async function pngIn([base64, colour]) {
     }
     return { size: [image.width, image.height], inked: inked / (data.length / 4), coloured };
 }
+
+// At the next Enter, whether the page's next turn finds the Learn's prompt
+// written (window.answered).
+export function answeredWithinATurn() {
+    window.answered = new Promise((answer) => {
+        document.addEventListener('keydown', () => {
+            const turn = new MessageChannel();
+            turn.port1.onmessage = () => answer(window.velmor.output.endsWith('Enter # iterations (default is 250 )  '));
+            turn.port2.postMessage(null);
+        }, { capture: true, once: true });
+    });
+}
