@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A long paste works like a fast typist: 5,000 pasted commands give the
-// native output byte for byte while the page goes on painting (no gap of
-// over 100 ms between its frames), and a Ctrl-C typed 500 ms into them ends
-// velmor with status 130 within a turn of the page. However slow the
-// machine, the page has drawn all that velmor wrote up to a pasted line
-// before velmor reads the line after it.
+// native output byte for byte while the page goes on painting (velmor
+// reads on for at most 100 ms between two of the page's turns, and each
+// turn holds a frame), and a Ctrl-C typed 500 ms into them ends velmor
+// with status 130 within a turn of the page. However slow the machine,
+// the page has drawn all that velmor wrote up to a pasted line before
+// velmor reads the line after it.
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { test } from 'node:test';
@@ -16,72 +17,116 @@ const velmorPage = pageUnderTest();
 const cycle = [`l${enter}5${enter}`, `r${enter}y${enter}n${enter}y${enter}n${enter}y${enter}n${enter}`, `x${enter}`, enter];
 export const pasted = (commands) => Array.from({ length: commands }, (_, n) => cycle[n % cycle.length]).join('');
 
-// Once velmor has written `length` bytes of output, window.pasteDoneAt is
-// the page's clock then: velmor has worked through the typed-ahead lines
-// and waits for more.
-function markTheEnd(module) {
-    const { write } = module.velmorTerminal;
-    module.velmorTerminal.write = (bytes) => {
-        write(bytes);
-        if (window.velmor?.output.length >= window.pasteLength)
-            window.pasteDoneAt ??= performance.now();
-    };
-}
-
-// From now on, window.frames.longest is the longest time between two of the
-// page's frames, in ms, while velmor works through the paste: the gap
-// that its last byte ends in counts up to that byte, and what the page
-// draws once velmor waits again does not.
-function watchFrames(page, length) {
-    return page.evaluate((pasteLength) => {
-        window.pasteLength = pasteLength;
-        window.frames = { longest: 0, ended: false };
-        let last = performance.now();
-        const frame = (now) => {
-            const until = Math.min(now, window.pasteDoneAt ?? Infinity);
-            window.frames.longest = Math.max(window.frames.longest, until - last);
-            last = now;
-            if (window.pasteDoneAt === undefined)
-                requestAnimationFrame(frame);
-            else
-                window.frames.ended = true;
-        };
-        requestAnimationFrame(frame);
-    }, length);
-}
-
-const paste = (page, text) => page.evaluate((keys) => window.velmor.terminal.paste(keys), text);
-
-test('5,000 pasted commands: the native output, and a frame at least every 100 ms', { timeout: 120000 }, async (t) => {
-    const keys = pasted(5000);
-    const native = runNative(keys);
-    const session = await velmorPage.open({ moduleHook: markTheEnd });
-    const { page } = session;
-    await watchFrames(page, native.output.length);
-    const started = Date.now();
-    await paste(page, keys);
-    await page.waitForFunction((length) => window.velmor.output.length >= length, native.output.length);
-    const took = Date.now() - started;
-    await page.waitForFunction(() => window.frames.ended);
-    const longest = await page.evaluate(() => window.frames.longest);
-    t.diagnostic(`longest time between two frames ${longest.toFixed(1)} ms, the paste ${took} ms`);
-    assert.equal(await session.output(), native.output);
-    assert.equal(await session.status(), null);
-    assert.ok(longest <= 100, `the longest time between two frames was ${longest.toFixed(1)} ms (the paste took ${took} ms)`);
-    await page.close();
-});
-
-// Each read of velmor takes 0.1 ms more, as on a slower machine, so that
-// 5,000 commands last over a second however fast this one is; and the
-// page's clock at velmor's end is window.endedAt.
-function slowReadsAndTimeTheEnd(module) {
+// Every tenth read of velmor takes ten times window.slowReadMs more, as
+// on a slower machine, so that a paste's reading lasts however fast this
+// one is: a wait of some ms holds to it where the browser coarsens the
+// page's clock to a millisecond.
+function slowReads(module) {
     const { read } = module.velmorTerminal;
+    let reads = 0;
     module.velmorTerminal.read = (size) => {
-        const until = performance.now() + 0.1;
+        const until = performance.now() + (++reads % 10 === 0 ? 10 * window.slowReadMs : 0);
         while (performance.now() < until)
             ; // the reading of a slower machine
         return read(size);
     };
+}
+
+// A module hook that runs each of `hooks` in turn (each as its source).
+const hooksInTurn = (...hooks) => `(module) => { ${hooks.map((hook) => `(${hook})(module);`).join(' ')} }`;
+
+// Times what velmor holds the page to while it works through a paste, by
+// the page's clock. window.paste.frames counts the page's frames,
+// window.paste.readingMs holds each stretch of velmor's reading, from its
+// resumption (a read that waited for more of the paste, or a turn of the
+// page) to its next turn, its next wait or the paste's end;
+// window.paste.unpainted counts the turns that ended without a frame, and
+// window.paste.gaps holds the times between two frames. Once velmor has
+// written window.paste.length bytes it has worked through the paste
+// (window.paste.doneAt is the clock then). A stretch is what the page
+// decides (the seam's turn is due after 8 ms of reading lines typed
+// ahead); a gap between frames also holds whatever else the machine runs
+// meanwhile, and is only reported.
+function timeTheTurns(module) {
+    const paste = { length: Infinity, frames: 0, readingMs: [], turns: 0, unpainted: 0, gaps: [], doneAt: undefined };
+    window.paste = paste;
+    let since; // the page's clock at velmor's resumption, while it reads on
+    const stop = (at) => {
+        if (since !== undefined && paste.doneAt === undefined)
+            paste.readingMs.push(at - since);
+        since = undefined;
+    };
+    const terminal = module.velmorTerminal;
+    const { read, turn, write } = terminal;
+    terminal.read = (size) => {
+        const calledAt = performance.now();
+        return read(size).then((result) => {
+            if (result.waited && paste.length < Infinity) {
+                stop(calledAt);
+                since = performance.now();
+            }
+            return result;
+        });
+    };
+    terminal.turn = () => {
+        stop(performance.now());
+        const frames = paste.frames;
+        return turn().then(() => {
+            if (paste.doneAt === undefined) {
+                ++paste.turns;
+                paste.unpainted += paste.frames === frames ? 1 : 0;
+            }
+            since = performance.now();
+        });
+    };
+    terminal.write = (bytes) => {
+        write(bytes);
+        if (window.velmor?.output.length >= paste.length && paste.doneAt === undefined) {
+            stop(performance.now());
+            paste.doneAt = performance.now();
+        }
+    };
+    let last = performance.now();
+    const frame = (now) => {
+        ++paste.frames;
+        paste.gaps.push(now - last);
+        last = now;
+        if (paste.doneAt === undefined)
+            requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+}
+
+const paste = (page, text) => page.evaluate((keys) => window.velmor.terminal.paste(keys), text);
+
+// Its reads slowed by 0.2 ms each, a piece of the paste (2 KB, some 1,000
+// lines) takes velmor over 200 ms to read: it must hand the page turns
+// within it.
+test('5,000 pasted commands: the native output, and a painted turn of the page every 100 ms', { timeout: 120000 }, async (t) => {
+    const keys = pasted(5000);
+    const native = runNative(keys);
+    const session = await velmorPage.open({
+        moduleHook: hooksInTurn(slowReads, timeTheTurns), initScripts: ['window.slowReadMs = 0.2;'],
+    });
+    const { page } = session;
+    await page.evaluate((length) => { window.paste.length = length; }, native.output.length);
+    const started = Date.now();
+    await paste(page, keys);
+    await page.waitForFunction(() => window.paste.doneAt !== undefined, undefined, { timeout: 100000 });
+    const took = Date.now() - started;
+    const { readingMs, turns, unpainted, gaps } = await page.evaluate(() => window.paste);
+    const longest = Math.max(...readingMs);
+    t.diagnostic(`${readingMs.length} stretches of reading, ${turns} of them after a turn, the longest ${longest.toFixed(1)} ms; ` +
+        `the longest time between two frames ${Math.max(...gaps).toFixed(1)} ms; the paste ${took} ms`);
+    assert.equal(await session.output(), native.output);
+    assert.equal(await session.status(), null);
+    assert.ok(longest <= 100, `velmor read on for ${longest.toFixed(1)} ms without a turn of the page (the paste took ${took} ms)`);
+    assert.equal(unpainted, 0, `${unpainted} of ${turns} turns of the page ended without a frame`);
+    await page.close();
+});
+
+// The page's clock at velmor's end is window.endedAt.
+function timeTheEnd(module) {
     const { onExit } = module;
     module.onExit = (code) => {
         window.endedAt = performance.now();
@@ -89,10 +134,13 @@ function slowReadsAndTimeTheEnd(module) {
     };
 }
 
+// Its reads slowed by 0.1 ms each, 5,000 commands last over a second.
 test('Ctrl-C 500 ms into a long paste ends velmor with 130 within a turn', { timeout: 120000 }, async () => {
     const keys = pasted(5000);
     const native = runNative(keys);
-    const session = await velmorPage.open({ moduleHook: slowReadsAndTimeTheEnd });
+    const session = await velmorPage.open({
+        moduleHook: hooksInTurn(slowReads, timeTheEnd), initScripts: ['window.slowReadMs = 0.1;'],
+    });
     const { page } = session;
     await page.evaluate(() => window.addEventListener('keydown', (event) => {
         if (event.code === 'KeyC' && event.ctrlKey)

@@ -102,7 +102,12 @@ export function serve(folder, { hostHeaders = true, maxAge } = {}) {
                 listeners.add(listener);
                 return () => listeners.delete(listener);
             },
-            close: () => new Promise((closed) => server.close(closed)),
+            // A browser that keeps its connections open does not hold
+            // the close up.
+            close: () => new Promise((closed) => {
+                server.close(closed);
+                server.closeAllConnections();
+            }),
         }));
     });
 }

@@ -263,8 +263,11 @@ export function pageUnderTest(folder = webPage, serverOptions = {}) {
         under.browser = await launchBrowser();
     });
     after(async () => {
-        await under.browser?.close();
-        await under.server?.close();
+        try {
+            await under.browser?.close();
+        } finally {
+            await under.server?.close();
+        }
     });
     under.open = (options) => openSession(under.browser, under.server, options);
     return under;

@@ -12,6 +12,8 @@
 // does, outside the page's content security policy.
 import { readFileSync } from 'node:fs';
 
+import { within } from './processes.mjs';
+
 export const engineName = process.env.VELMOR_BROWSER ?? 'chromium';
 const engines = ['chromium', 'firefox', 'webkit'];
 if (!engines.includes(engineName))
@@ -24,7 +26,11 @@ const engine = await import(`./${engineName}.mjs`);
 // test server, and in no document whose policy forbids scripts).
 export const can = engine.can;
 
-export const launchBrowser = () => engine.launch();
+export async function launchBrowser() {
+    const browser = await engine.launch();
+    // A browser that does not close within 20 s is left to the exit.
+    return { ...browser, close: () => within(browser.close(), 20000, `closing ${engineName}`) };
+}
 
 // Runs in the page before its own scripts: keeps in window.velmorFaults
 // every uncaught error, every rejection that no handler took, every

@@ -5,13 +5,14 @@
 // driver runs no script before a page's own (the page's server adds them,
 // velmor_page.mjs) and reports nothing the page logs (the page records its
 // own faults).
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { pressChord } from './keys.mjs';
+import { killStarted, within } from './processes.mjs';
 
 const root = fileURLToPath(new URL('../../..', import.meta.url));
 const require = createRequire(join(root, 'web/package.json'));
@@ -25,14 +26,13 @@ const miniBrowser = process.env.WEBKIT_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu
 export const can = { touch: false, download: false, clipboard: false, everyDocument: false };
 
 // The MiniBrowser's window keeps its toolbar, whose buttons and address
-// field make it at least 447 px wide; this style of GTK's shrinks them, so
-// that the page can be as narrow as a phone's.
-function narrowToolbar() {
-    const config = join(tmpdir(), 'velmor-webkit-gtk');
+// field make it at least 447 px wide; this style of GTK's, in the browser's
+// own configuration folder `config`, shrinks them, so that the page can be
+// as narrow as a phone's.
+function narrowToolbar(config) {
     mkdirSync(join(config, 'gtk-3.0'), { recursive: true });
     writeFileSync(join(config, 'gtk-3.0', 'gtk.css'),
         'window > * *, window > * { min-width: 0; min-height: 0; padding: 0; margin: 0; border-width: 0; font-size: 1px; }\n');
-    return config;
 }
 
 const keyOf = {
@@ -56,9 +56,13 @@ function isExpression(source) {
 }
 
 // The driver keeps one session at a time: each page has a driver of its
-// own, on a free port of 127.0.0.1.
-async function startDriver() {
+// own, on a free port of 127.0.0.1, and a browser with folders of its own
+// (`home`: its configuration, data and cache), so that browsers started
+// side by side by several test files share nothing.
+async function startDriver(home) {
     const port = await findFreePort('127.0.0.1');
+    const folder = (name) => join(home, name);
+    narrowToolbar(folder('config'));
     const service = new remote.DriverService(driverProgram, {
         port,
         hostname: '127.0.0.1',
@@ -70,11 +74,12 @@ async function startDriver() {
         // frames a second; painting on the CPU, as WebKitGTK does for a
         // machine without GL, gives it 60.
         env: {
-            ...process.env, XDG_CONFIG_HOME: narrowToolbar(), LANG: process.env.VELMOR_WEBKIT_LANG ?? 'C.UTF-8',
+            ...process.env, XDG_CONFIG_HOME: folder('config'), XDG_DATA_HOME: folder('data'),
+            XDG_CACHE_HOME: folder('cache'), LANG: process.env.VELMOR_WEBKIT_LANG ?? 'C.UTF-8',
             WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1',
         },
     });
-    return { service, server: await service.start(30000) };
+    return { service, port, server: await service.start(30000) };
 }
 
 const capabilities = new Capabilities({
@@ -85,11 +90,28 @@ const capabilities = new Capabilities({
 export async function launch() {
     if (!process.env.DISPLAY)
         throw new Error('the MiniBrowser needs an X display: run the tests under xvfb-run');
+    const open = new Set(); // the close of each page not yet closed
     return {
-        close: async () => {},
+        close: () => Promise.all([...open].map((close) => close())),
         async newPage({ viewport }) {
-            const { service, server } = await startDriver();
-            const driver = await new Builder().usingServer(server).withCapabilities(capabilities).build();
+            const home = mkdtempSync(join(tmpdir(), 'velmor-webkit-'));
+            const { service, port, server } = await startDriver(home);
+            // However the session ends, its driver and browser are gone
+            // and its folders removed: a driver that does not end the
+            // session within 10 s is killed with its browser.
+            const close = async () => {
+                open.delete(close);
+                try {
+                    await within(driver?.quit(), 10000, "ending the MiniBrowser's session");
+                } finally {
+                    killStarted(`--port=${port}`);
+                    await service.kill();
+                    rmSync(home, { recursive: true, force: true });
+                }
+            };
+            let driver;
+            open.add(close);
+            driver = await new Builder().usingServer(server).withCapabilities(capabilities).build();
             await driver.manage().setTimeouts({ script: 600000, pageLoad: 60000 });
             const actions = () => driver.actions({ async: true });
             const page = {
@@ -127,10 +149,7 @@ export async function launch() {
                 async screenshot({ path }) {
                     writeFileSync(path, Buffer.from(await driver.takeScreenshot(), 'base64'));
                 },
-                async close() {
-                    await driver.quit();
-                    await service.kill();
-                },
+                close,
             };
             await page.setViewportSize(viewport);
             return page;
