@@ -12,10 +12,10 @@ set xrange [0:1000]
 set yrange [1e-5:3]
 set key top right
 set grid ytics lc rgb "#dddddd"
-set arrow from 250, graph 0 to 250, graph 1 nohead dashtype 2 lc rgb "#555555"
+set arrow from 250, graph 0 to 250, graph 1 nohead lw 1 lc rgb "#bbbbbb"
 set label "default Learn command, 250 iterations" at 258, graph 0.93 left
-set arrow from 0, 0.01 to 1000, 0.01 nohead dashtype 3 lc rgb "#999999"
+set arrow from 0, 0.01 to 1000, 0.01 nohead lw 1 dashtype (12,4,2,4) lc rgb "#6f6f6f"
 set label "0.01: above it, the report names the pattern" at 990, 0.014 right
-plot data index 0 with lines lw 2 lc rgb "#c0392b" title "Wolf", \
-     data index 1 with lines lw 2 lc rgb "#2e86c1" title "Grandma", \
-     data index 2 with lines lw 2 lc rgb "#27ae60" title "Woodcutter"
+plot data index 0 with lines lw 2 lc rgb "#d55e00" title "Wolf", \
+     data index 1 with lines lw 2 dashtype (10,5) lc rgb "#0072b2" title "Grandma", \
+     data index 2 with lines lw 2 dashtype (1,4) lc rgb "#000000" title "Woodcutter"

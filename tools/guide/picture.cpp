@@ -88,11 +88,8 @@ std::string line(const velmor::link& l)
     char svg[200];
     std::snprintf(svg, sizeof svg,
                   "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" "
-                  "stroke-width=\"%.2f\"%s/>\n",
-                  from.x, from.y, to.x, to.y, 0.4 + 3.6 * l.weight,
-                  l.from_unit == velmor::bias_uid
-                      ? " stroke=\"#d68910\" stroke-dasharray=\"6 3\""
-                      : "");
+                  "stroke-width=\"%.2f\"/>\n",
+                  from.x, from.y, to.x, to.y, 0.4 + 3.6 * l.weight);
     return svg;
 }
 
@@ -158,7 +155,8 @@ std::string headings()
     svg += text({480, 620}, "text-anchor=\"middle\"",
                 whole(links_in_lists()) +
                     " links. A line's width shows its initial weight, "
-                    "from 0 to 1; dashed lines leave the bias unit.");
+                    "from 0 to 1, all positive: solid blue, as the page "
+                    "draws a positive weight.");
     return svg;
 }
 
@@ -187,7 +185,7 @@ std::string network_svg()
     // without CSS draws the same picture; a group gives its lines, circles
     // and labels what they share.
     svg += title() + "<rect width=\"960\" height=\"640\" fill=\"white\"/>\n"
-                     "<g stroke=\"#5d6d7e\" stroke-opacity=\"0.75\">\n";
+                     "<g stroke=\"#2166ac\" stroke-opacity=\"0.75\">\n";
     velmor::link_list by_k;
     velmor::links_in_order(pu, by_k);
     for (const velmor::link* l : by_k)
