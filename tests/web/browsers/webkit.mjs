@@ -106,7 +106,9 @@ export async function launch() {
                 } finally {
                     killStarted(`--port=${port}`);
                     await service.kill();
-                    rmSync(home, { recursive: true, force: true });
+                    // The browser's own processes may still be writing
+                    // their caches as they end: the removal tries again.
+                    rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
                 }
             };
             let driver;
