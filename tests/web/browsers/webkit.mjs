@@ -77,6 +77,9 @@ async function startDriver(home) {
             ...process.env, XDG_CONFIG_HOME: folder('config'), XDG_DATA_HOME: folder('data'),
             XDG_CACHE_HOME: folder('cache'), LANG: process.env.VELMOR_WEBKIT_LANG ?? 'C.UTF-8',
             WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1',
+            // Mesa's shader cache, which the browser's processes write into
+            // the cache folder up to their last moment, is left unmade.
+            MESA_SHADER_CACHE_DISABLE: 'true',
         },
     });
     return { service, port, server: await service.start(30000) };
