@@ -30,7 +30,7 @@
 velmor_use_flags(velmor PRIVATE LINK
     -sASYNCIFY -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1 -sMODULARIZE=1
     -sEXPORT_NAME=createVelmor -sENVIRONMENT=web -sASYNCIFY_IGNORE_INDIRECT=1
-    "-sASYNCIFY_ADD=[velmor::read_input(*),velmor::write_output(*)]"
+    "-sASYNCIFY_ADD=[velmor::fixed::read_input(*),velmor::fixed::write_output(*)]"
     "-sASYNCIFY_IMPORTS=[velmor_terminal_read,velmor_terminal_wait,velmor_terminal_turn]"
     -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=20
     OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")

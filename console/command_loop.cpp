@@ -8,12 +8,14 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 void print_header()
 {
     put_text("\n\tVELMOR -- Back Propagation Learning Rule Neural Net "
              "Simulator\n");
-    put_text("\t\t for the tabula rasa Little Red Riding Hood example.\n\n");
+    put_text(learner_banner);
 }
 
 std::optional<char> get_command(const char* s)
@@ -122,4 +124,5 @@ int run_dialogue(const dialogue_watch& watch)
     return watched_dialogue(watch);
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

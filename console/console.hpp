@@ -26,6 +26,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 inline constexpr std::size_t reply_capacity = 512;
 // The Learn report names a pattern whose recorded error is above this.
@@ -104,4 +106,5 @@ void print_behaviour(unit_table pu);
 // "--", and returns the exit status; none when the dialogue should start.
 std::optional<int> answer_options(int argc, const char* const* argv);
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

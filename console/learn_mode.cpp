@@ -10,6 +10,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 namespace
 {
@@ -59,13 +61,13 @@ inline void take_count(const char* reply)
         iterations = temp;
 }
 
-// The last three iterations record their errors, one for each pattern.
+// The last iterations record their errors, one for each pattern.
 template <typename Watch> void train(unit_table pu, const Watch& watch)
 {
     put_text("\nLearning ");
     // Read once: the loop runs the count that the command began with.
     const std::int16_t count = iterations;
-    const int first_recorded = count - 3;
+    const int first_recorded = count - training_patterns;
     for (std::int16_t i = 0; i < count; ++i) {
         // Each dot shows at once, while training goes on.
         if (i % 10 == 0) {
@@ -93,8 +95,7 @@ inline void report()
     if (smart == 1)
         put_text("I feel pretty smart, now.\n");
     else
-        put_formatted("%s%s\n", "Perhaps, Little Red Riding Hood ",
-                      "should do more learning.\n");
+        put_formatted("%s%s\n", learner_advice, "should do more learning.\n");
 }
 
 template <typename Watch> bool learn_watched(unit_table pu, const Watch& watch)
@@ -123,4 +124,5 @@ bool learn(unit_table pu, const dialogue_watch& watch)
     return learn_watched(pu, watch);
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

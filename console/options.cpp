@@ -23,6 +23,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 namespace
 {
@@ -69,4 +71,5 @@ std::optional<int> answer_options(int argc, const char* const* argv)
     return std::nullopt;
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

@@ -13,6 +13,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 namespace
 {
@@ -100,4 +102,5 @@ void flush_output()
         output_failed(errno);
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

@@ -9,6 +9,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 namespace
 {
@@ -18,7 +20,7 @@ bool recognize_watched(unit_table pu, const Watch& watch)
 {
     char tempstr[reply_capacity];
     for (std::int16_t i = 0; i < feature_count; ++i) {
-        char prompt[32];
+        char prompt[most_text_bytes + 16];
         std::snprintf(prompt, sizeof prompt, "%s\t(y/n) ", p[i]);
         if (!reply_line(prompt, tempstr))
             return false;
@@ -27,7 +29,7 @@ bool recognize_watched(unit_table pu, const Watch& watch)
     }
     init_input_units(pu, recognition_row);
     propagate(pu);
-    put_text("\nLittle Red Riding Hood: \n");
+    put_text(learner_answers);
     print_behaviour(pu);
     watch.recognition_done();
     return true;
@@ -65,4 +67,5 @@ void print_behaviour(unit_table pu)
     }
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

@@ -9,6 +9,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 namespace
 {
@@ -96,4 +98,5 @@ bool reply_line(const char* prompt, char (&reply)[reply_capacity])
     return true;
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

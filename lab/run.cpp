@@ -11,20 +11,35 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 // With every error recorded, pattern_err holds after each iteration the
-// errors of the last three, one for each pattern: what the report of a
+// errors of the last P, one for each of the P patterns: what the report of a
 // Learn that ended there reads.
 static bool all_learnt()
 {
-    return std::all_of(std::begin(pattern_err), std::end(pattern_err),
+    return std::all_of(pattern_err, pattern_err + training_patterns,
                        [](double error) { return error <= error_threshold; });
+}
+
+// A test pattern's error, from a forward pass of its row.
+static void measure_tests(const lab_watch& watch)
+{
+    for (int t = 0; t < test_patterns; ++t) {
+        const auto row = static_cast<std::int16_t>(training_patterns + t);
+        init_input_units(pu, row);
+        propagate(pu);
+        watch.tested(t, pattern_error(row, pu));
+    }
 }
 
 int run_lab(const lab_settings& settings, int iterations,
             const lab_watch& watch)
 {
     start_afresh();
+    if (settings.task != nullptr)
+        take_problem(*settings.task);
     learning_rate = settings.rate;
     momentum = settings.momentum;
     generator_state = settings.start;
@@ -34,6 +49,8 @@ int run_lab(const lab_settings& settings, int iterations,
     for (int n = 1; n <= iterations; ++n) {
         const std::int16_t presented = pattern;
         watch.starting();
+        if (watch.tested != nullptr)
+            measure_tests(watch);
         bp_learn(pu, 1);
         watch.done(pattern_err[presented]);
         if (learnt_at == 0 && n >= training_patterns && all_learnt())
@@ -42,4 +59,5 @@ int run_lab(const lab_settings& settings, int iterations,
     return learnt_at;
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

@@ -12,6 +12,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 double axis_setting(const sweep_axis<double>& axis, int i)
 {
@@ -40,7 +42,7 @@ lab_settings cell_settings(const sweep_grid& grid, int cell)
     const int m = cell / grid.start.steps % grid.momentum.steps;
     const int r = cell / grid.start.steps / grid.momentum.steps;
     return {axis_setting(grid.rate, r), axis_setting(grid.momentum, m),
-            axis_setting(grid.start, s)};
+            axis_setting(grid.start, s), grid.task};
 }
 
 static bool steps_in_range(int steps)
@@ -82,7 +84,7 @@ static sweep_cell run_cell(const lab_settings& settings, int iterations)
 {
     sweep_cell cell{settings, 0, {}};
     cell.learnt_at = run_lab(settings, iterations, {[] {}, [](double) {}});
-    std::copy(std::begin(pattern_err), std::end(pattern_err), cell.errors);
+    std::copy(pattern_err, pattern_err + training_patterns, cell.errors);
     return cell;
 }
 
@@ -106,4 +108,5 @@ std::vector<sweep_cell> run_sweep(const sweep_grid& grid, int threads)
     return cells;
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

@@ -21,6 +21,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 inline constexpr int most_sweep_steps = 10000; // of one axis
 inline constexpr int most_sweep_cells = 10000; // of a whole grid
@@ -41,6 +43,7 @@ struct sweep_grid {
     sweep_axis<double> momentum;
     sweep_axis<std::uint32_t> start; // each from 1 to 2^32 - 1
     int iterations;                  // of each cell's run, at least 1
+    const problem* task = nullptr;   // of every cell, as lab_settings's
 };
 
 // Setting i of an axis, i = 0 to steps - 1, as the page works it out too:
@@ -63,7 +66,7 @@ struct sweep_cell {
     lab_settings settings;
     int learnt_at; // run_lab's count, 0 where the run never learns
     // Each pattern's recorded error at the end of the run (pattern_err).
-    double errors[training_patterns];
+    double errors[training_capacity];
 };
 
 // Every cell of a grid that sweep_refusal accepts, in grid order, on
@@ -71,4 +74,5 @@ struct sweep_cell {
 // the next cell not yet taken. The calling thread's engine is not touched.
 std::vector<sweep_cell> run_sweep(const sweep_grid& grid, int threads);
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

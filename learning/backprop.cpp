@@ -6,9 +6,11 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 VELMOR_ENGINE_STATE std::int16_t pattern = 0;
-VELMOR_ENGINE_STATE double pattern_err[training_patterns] = {0.0, 0.0, 0.0};
+VELMOR_ENGINE_STATE double pattern_err[training_capacity] = {};
 
 void bp_learn(unit_table pu, std::int16_t save_error)
 {
@@ -71,7 +73,7 @@ void bp_adjust_weights(std::int16_t pat_num, unit_table pu)
 
 void delta_f_out(unit_table pu, std::int16_t uid, std::int16_t pat_num)
 {
-    const double* targets = target_pat[pat_num];
+    const double* targets = target_pat[pat_num].data();
     unit* u = pu[uid];
     u->delta = output_delta(u->output, targets[uid - first_output]);
 }
@@ -89,4 +91,5 @@ void delta_f_hid(unit_table pu, std::int16_t uid, std::int16_t /*pat_num*/)
     u->delta = hidden_delta(o, error_sum);
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

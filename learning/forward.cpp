@@ -6,6 +6,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 void init_input_units(unit_table pu, std::int16_t pattern)
 {
@@ -34,4 +36,5 @@ void out_f(unit* pu_ptr, unit_table pu)
     pu_ptr->output = logistic(sum);
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

@@ -17,6 +17,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 // The terms of the formulas below, each formed where the passes form it
 // and nowhere else: the web page's view of an iteration forms its figures
@@ -87,7 +89,7 @@ extern VELMOR_ENGINE_STATE std::int16_t pattern;
 // The recorded error of each pattern: what the last iteration that recorded
 // one for it measured, before that iteration's weight change; 0 until then.
 // The Learn report names each pattern whose recorded error is above 0.01.
-extern VELMOR_ENGINE_STATE double pattern_err[training_patterns];
+extern VELMOR_ENGINE_STATE double pattern_err[training_capacity];
 
 // One training iteration on pattern `pattern`; records its error first when
 // save_error is nonzero, then moves the cycle on.
@@ -108,4 +110,5 @@ void delta_f_out(unit_table pu, std::int16_t uid, std::int16_t pat_num);
 // error_sum = 0; then delta = o * (1 - o) * error_sum.
 void delta_f_hid(unit_table pu, std::int16_t uid, std::int16_t pat_num);
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

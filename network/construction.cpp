@@ -5,6 +5,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 VELMOR_ENGINE_STATE std::uint32_t generator_state = generator_start;
 
@@ -62,4 +64,5 @@ void create_in_out_links(unit_table pu)
     connect_layer(pu, first_output, bias_uid, first_hidden, first_output);
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

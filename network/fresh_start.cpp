@@ -11,6 +11,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 namespace
 {
@@ -32,6 +34,17 @@ void free_network()
     }
 }
 
+// The lab's build puts velmor's story back in the place of a problem's;
+// velmor's own has only the Recognize answers to clear.
+void take_own_story_back()
+{
+#ifdef VELMOR_LAB
+    take_own_story();
+#else
+    input_pat[recognition_row].fill(0.0);
+#endif
+}
+
 // velmor's own build fixes the learning settings (they are const there);
 // the lab's build, whose runs change them, sets them back.
 template <typename Setting> void set_back(Setting& setting, double value)
@@ -51,10 +64,10 @@ void start_afresh()
     iterations = start_iterations;
     testval = start_threshold;
     decided = 0;
-    std::fill(std::begin(input_pat[recognition_row]),
-              std::end(input_pat[recognition_row]), 0.0);
+    take_own_story_back();
     set_back(learning_rate, own_learning_rate);
     set_back(momentum, own_momentum);
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

@@ -4,6 +4,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 void links_in_order(unit_table pu, link_list& by_k)
 {
@@ -21,4 +23,5 @@ int link_number(const link_list& by_k, const link* l)
     return -1;
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

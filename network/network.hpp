@@ -23,16 +23,36 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 struct unit;
 struct link;
 
+// The shape: velmor's in velmor, a problem's in the lab's build, where
+// take_problem (scenario.hpp) sets it: the inputs, the hidden units and the
+// outputs in turn from id 0, then the bias. The tables have room for the
+// largest problem there.
 inline constexpr std::int16_t first_input = 0;
+#ifdef VELMOR_LAB
+extern VELMOR_ENGINE_STATE std::int16_t first_hidden;
+extern VELMOR_ENGINE_STATE std::int16_t first_output;
+extern VELMOR_ENGINE_STATE std::int16_t bias_uid;
+extern VELMOR_ENGINE_STATE std::int16_t unit_count;
+extern VELMOR_ENGINE_STATE int link_count;
+inline constexpr int unit_capacity =
+    most_questions + most_hidden + most_behaviours + 1;
+inline constexpr int link_capacity =
+    most_hidden * (most_questions + 1) + most_behaviours * (most_hidden + 1);
+#else
 inline constexpr std::int16_t first_hidden = 6;
 inline constexpr std::int16_t first_output = 9;
 inline constexpr std::int16_t bias_uid = 16;
 inline constexpr std::int16_t unit_count = 17;
 inline constexpr int link_count = 49;
+inline constexpr int unit_capacity = unit_count;
+inline constexpr int link_capacity = link_count;
+#endif
 
 // The unit table: one record per unit id, filled once at start-up. Every
 // function that works on the network takes it as `pu`.
@@ -70,7 +90,7 @@ struct link {
 // The process's unit table, filled by create_processing_units: pu[uid] is
 // the record of unit uid (input units 0..5, hidden h1..h3 = 6..8, output
 // units 9..15, the bias 16).
-extern VELMOR_ENGINE_STATE unit* pu[unit_count];
+extern VELMOR_ENGINE_STATE unit* pu[unit_capacity];
 
 // Where the constructors get the zero-filled storage of each record: null
 // when there is none left. By default calloc; the records are kept for the
@@ -100,7 +120,7 @@ void create_in_out_links(unit_table pu);
 // The one order in which every list of all the links numbers them, k =
 // 0..48: the in-links of units 6..15, unit after unit, each unit's in the
 // order its net input sums them. links_in_order fills `by_k` with them.
-using link_list = const link* [link_count];
+using link_list = const link* [link_capacity];
 void links_in_order(unit_table pu, link_list& by_k);
 // The k of link `l` in that order, or -1 when it is none of them.
 int link_number(const link_list& by_k, const link* l);
@@ -113,4 +133,5 @@ int link_number(const link_list& by_k, const link* l);
 // the start (the lab, the tools, the tests) calls it before building each.
 void start_afresh();
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

@@ -8,8 +8,10 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
-VELMOR_ENGINE_STATE unit* pu[unit_count];
+VELMOR_ENGINE_STATE unit* pu[unit_capacity];
 
 // The records of the network are kept for the life of the process.
 static void* from_heap(std::size_t count, std::size_t size)
@@ -61,4 +63,5 @@ link* create_link(link* start_inlist, std::int16_t to_uid, link* start_outlist,
     return l;
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

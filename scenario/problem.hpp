@@ -39,17 +39,17 @@ inline constexpr std::size_t most_text_bytes = 48;
 inline constexpr std::size_t most_problem_bytes = 64 * 1024;
 
 struct problem_pattern {
-    std::string name;             // "Wolf": the Learn report's error line
-    std::string called;           // "the Wolf": the report's sentence
-    std::vector<double> answers;  // one 0 or 1 per question
-    std::vector<double> targets;  // one 0..1 per behaviour
+    std::string name;            // "Wolf": the Learn report's error line
+    std::string called;          // "the Wolf": the report's sentence
+    std::vector<double> answers; // one 0 or 1 per question
+    std::vector<double> targets; // one 0..1 per behaviour
 };
 
 struct problem {
-    std::string learner;                 // "Little Red Riding Hood"
-    std::vector<std::string> questions;  // 1..most_questions
-    std::vector<std::string> behaviours; // 1..most_behaviours
-    int hidden = 0;                      // 1..most_hidden
+    std::string learner;                   // "Little Red Riding Hood"
+    std::vector<std::string> questions;    // 1..most_questions
+    std::vector<std::string> behaviours;   // 1..most_behaviours
+    int hidden = 0;                        // 1..most_hidden
     std::vector<problem_pattern> patterns; // 1..most_patterns, trained
     std::vector<problem_pattern> tests;    // 0..most_tests, measured only
 };

@@ -11,48 +11,138 @@
 //   column c of target_pat, 0..6     output unit 9 + c, behaviour[c]
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-// Marks each global of the engine's state, in this header, network.hpp and
-// learning.hpp: one per process in velmor, one per thread in the lab's
-// build (VELMOR_LAB), whose sweeps (lab/sweep.hpp) train a network on each
-// of several threads at once, each from a fresh start of its own. Every
-// one starts from a constant, and says so (constinit): code in another
-// source then reads it directly, not through the wrapper function that a
-// thread_local of another source with a dynamic start would need.
-#ifdef VELMOR_LAB
-#define VELMOR_ENGINE_STATE thread_local constinit
-#else
-#define VELMOR_ENGINE_STATE
-#endif
+#include "scenario/edition.hpp"
+#include "scenario/problem.hpp"
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
-inline constexpr int pattern_rows = 4;
+// The tables below, and the shape of network.hpp: fixed to velmor's story
+// in velmor, a problem's in the lab's build (scenario/problem.hpp), which
+// take_problem sets and start_afresh puts back to velmor's story. Each
+// table has room for the largest problem there; what a problem uses is
+// its first rows and columns.
+#ifdef VELMOR_LAB
+#define VELMOR_SCENARIO_TABLE thread_local constinit
+extern VELMOR_ENGINE_STATE int training_patterns;
+extern VELMOR_ENGINE_STATE int test_patterns;
+extern VELMOR_ENGINE_STATE int recognition_row;
+extern VELMOR_ENGINE_STATE int feature_count;
+extern VELMOR_ENGINE_STATE int behaviour_count;
+inline constexpr int training_capacity = most_patterns;
+inline constexpr int row_capacity = most_patterns + most_tests + 1;
+inline constexpr int feature_capacity = most_questions;
+inline constexpr int behaviour_capacity = most_behaviours;
+#else
+#define VELMOR_SCENARIO_TABLE const
 inline constexpr int training_patterns = 3;
+inline constexpr int test_patterns = 0;
 inline constexpr int recognition_row = 3;
 inline constexpr int feature_count = 6;
 inline constexpr int behaviour_count = 7;
+inline constexpr int training_capacity = training_patterns;
+inline constexpr int row_capacity = 4;
+inline constexpr int feature_capacity = feature_count;
+inline constexpr int behaviour_capacity = behaviour_count;
+#endif
 
-// The features, 1 for yes and 0 for no: the inputs of each pattern, and in
-// the last row the answers of the latest Recognize.
-extern VELMOR_ENGINE_STATE double input_pat[pattern_rows][feature_count];
-// The targets: the output each pattern should give for each behaviour.
-extern const double target_pat[training_patterns][behaviour_count];
+template <int columns>
+using pattern_table = std::array<std::array<double, columns>, row_capacity>;
+template <int count> using text_list = std::array<const char*, count>;
+
+// velmor's story, as velmor runs it: the tables below start so, and in the
+// lab's build take_own_story puts them back so. Each is given by a function,
+// so that no copy of it is kept beside the table that it fills.
+constexpr pattern_table<feature_capacity> own_answers()
+{
+    return {{
+        {1.0, 1.0, 1.0, 0.0, 0.0, 0.0}, // Wolf
+        {0.0, 1.0, 0.0, 1.0, 1.0, 0.0}, // Grandma
+        {1.0, 0.0, 0.0, 1.0, 0.0, 1.0}, // Woodcutter
+    }};
+}
+constexpr pattern_table<behaviour_capacity> own_targets()
+{
+    return {{
+        {0.9, 0.9, 0.9, 0.1, 0.1, 0.1, 0.1}, // Wolf
+        {0.1, 0.1, 0.1, 0.9, 0.9, 0.9, 0.1}, // Grandma
+        {0.1, 0.1, 0.1, 0.9, 0.1, 0.9, 0.9}, // Woodcutter
+    }};
+}
+// "Kindly?" carries a tab so that its "(y/n)" lines up with the others.
+constexpr text_list<feature_capacity> own_questions()
+{
+    return {
+        "Big Ears?", "Big Eyes?", "Big Teeth?",
+        "Kindly?\t", "Wrinkled?", "Handsome?",
+    };
+}
+constexpr text_list<behaviour_capacity> own_behaviours()
+{
+    return {
+        "Screams",
+        "Runs Away",
+        "Looks for Woodcutter",
+        "Approaches",
+        "Kisses on Cheek",
+        "Offers Food",
+        "Flirts with Woodcutter",
+    };
+}
+constexpr text_list<row_capacity> own_names()
+{
+    return {"Wolf", "Grandma", "Woodcutter"};
+}
+constexpr text_list<row_capacity> own_characters()
+{
+    return {"the Wolf", "Grandma", "Mr. Woodcutter"};
+}
+inline constexpr const char* own_banner =
+    "\t\t for the tabula rasa Little Red Riding Hood example.\n\n";
+inline constexpr const char* own_answers_head = "\nLittle Red Riding Hood: \n";
+inline constexpr const char* own_advice = "Perhaps, Little Red Riding Hood ";
+
+// The features, 1 for yes and 0 for no: the inputs of each pattern, the
+// training patterns first, then the test patterns, and in the row after
+// them (recognition_row) the answers of the latest Recognize.
+extern VELMOR_ENGINE_STATE pattern_table<feature_capacity> input_pat;
+// The targets, row by row as input_pat: the output each pattern should
+// give for each behaviour.
+extern VELMOR_SCENARIO_TABLE pattern_table<behaviour_capacity> target_pat;
 // The questions that Recognize asks, one per input unit: "Big Ears?" ...
-extern const char* const p[feature_count];
+extern VELMOR_SCENARIO_TABLE text_list<feature_capacity> p;
 // The behaviours, one per output unit: "Screams" ... "Flirts with
 // Woodcutter".
-extern const char* const behaviour[behaviour_count];
+extern VELMOR_SCENARIO_TABLE text_list<behaviour_capacity> behaviour;
 
-// How the dialogue names each training pattern, by pattern number: in the
-// Learn report's error line ("Error for Wolf pattern") and in the sentence
-// after it ("I don't know the Wolf very well.").
-inline const char* const pattern_name[training_patterns] = {"Wolf", "Grandma",
-                                                            "Woodcutter"};
-inline const char* const pattern_character[training_patterns] = {
-    "the Wolf", "Grandma", "Mr. Woodcutter"};
+// How the dialogue names each pattern, by row: in the Learn report's error
+// line ("Error for Wolf pattern") and in the sentence after it ("I don't
+// know the Wolf very well.").
+#ifdef VELMOR_LAB
+extern VELMOR_ENGINE_STATE text_list<row_capacity> pattern_name;
+extern VELMOR_ENGINE_STATE text_list<row_capacity> pattern_character;
+#else
+inline constexpr text_list<row_capacity> pattern_name = own_names();
+inline constexpr text_list<row_capacity> pattern_character = own_characters();
+#endif
+
+// The dialogue's texts that name the learner: the banner's second line,
+// the head of Recognize's answer, and the start of the Learn report's
+// advice.
+#ifdef VELMOR_LAB
+extern VELMOR_ENGINE_STATE const char* learner_banner;
+extern VELMOR_ENGINE_STATE const char* learner_answers;
+extern VELMOR_ENGINE_STATE const char* learner_advice;
+#else
+inline constexpr const char* learner_banner = own_banner;
+inline constexpr const char* learner_answers = own_answers_head;
+inline constexpr const char* learner_advice = own_advice;
+#endif
 
 // Each Recognize command starts at this threshold and lowers it by
 // threshold_step while no output is above it.
@@ -82,4 +172,14 @@ using learning_setting = const double;
 extern VELMOR_ENGINE_STATE learning_setting learning_rate;
 extern VELMOR_ENGINE_STATE learning_setting momentum;
 
+#ifdef VELMOR_LAB
+// Sets the shape of the network, the tables and the texts above to the
+// problem's; start_afresh puts velmor's story back. The tables point at
+// the problem's texts, so `task` must outlive every use of them. It takes
+// the problem as given: problem_reader.hpp's checks come first.
+void take_problem(const problem& task);
+void take_own_story();
+#endif
+
+} // namespace VELMOR_EDITION
 } // namespace velmor

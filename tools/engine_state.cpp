@@ -113,9 +113,9 @@ void write_network(std::FILE* to)
 void write_scenario(std::FILE* to)
 {
     std::fputs("{\"features\":", to);
-    write_text_array(to, velmor::p, velmor::feature_count);
+    write_text_array(to, velmor::p.data(), velmor::feature_count);
     std::fputs(",\"behaviours\":", to);
-    write_text_array(to, velmor::behaviour, velmor::behaviour_count);
+    write_text_array(to, velmor::behaviour.data(), velmor::behaviour_count);
     std::fputs(",\"inputs\":[", to);
     for (int row = 0; row < velmor::training_patterns; ++row) {
         std::fputs(row == 0 ? "" : ",", to);

@@ -9,6 +9,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 namespace
 {
@@ -112,4 +114,5 @@ void work_out(const iteration_record& record, unit_table pu,
     }
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

@@ -17,6 +17,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 // What an iteration starts from and what it alone leaves: a Recognize
 // after it sets the outputs again, and the next iteration the rest.
@@ -26,31 +28,31 @@ struct iteration_record {
     std::uint64_t number = 0; // 1 for the first iteration; 0 before it
     std::int16_t pattern = 0; // 0 Wolf, 1 Grandma, 2 Woodcutter
     double error = 0.0;       // the pattern's error in its forward pass
-    double weight_before[link_count]; // by k, as the iteration began
-    double change_before[link_count]; // by k, the last change before it
-    double output[unit_count];        // by id, as its forward pass set them
+    double weight_before[link_capacity]; // by k, as the iteration began
+    double change_before[link_capacity]; // by k, the last change before it
+    double output[unit_capacity];        // by id, as its forward pass set them
 };
 
 // A sum as it is formed: each term, and the sum once the term is added.
 struct running_sum {
-    double term[link_count];
-    double sum[link_count];
+    double term[link_capacity];
+    double sum[link_capacity];
 };
 
 // The working of the iteration that the record holds, with the deltas,
 // changes and weights that it left in the network.
 struct iteration_working {
-    double net[unit_count];        // units 6..15: the sum of net_terms
-    running_sum net_terms;         // by k: output(from) * weight before
-    double difference[unit_count]; // units 9..15: t - o
-    double complement[unit_count]; // units 6..15: 1 - o
-    double square[unit_count];     // units 9..15: (t - o)^2
-    double square_sum[unit_count]; // units 9..15: the error's sum so far
+    double net[unit_capacity];        // units 6..15: the sum of net_terms
+    running_sum net_terms;            // by k: output(from) * weight before
+    double difference[unit_capacity]; // units 9..15: t - o
+    double complement[unit_capacity]; // units 6..15: 1 - o
+    double square[unit_capacity];     // units 9..15: (t - o)^2
+    double square_sum[unit_capacity]; // units 9..15: the error's sum so far
     running_sum error_terms; // by k, from units 6..8: delta(to) * weight before
-    int out_link[unit_count]
-                [unit_count]; // by id, k along its out-list; -1 after the last
-    double gradient_part[link_count];
-    double momentum_part[link_count];
+    int out_link[unit_capacity][unit_capacity]; // by id, k along its out-list;
+                                                // -1 after the last
+    double gradient_part[link_capacity];
+    double momentum_part[link_capacity];
 };
 
 // Before an iteration: the weights and changes it starts from.
@@ -64,4 +66,5 @@ void record_end(iteration_record& record, unit_table pu,
 void work_out(const iteration_record& record, unit_table pu,
               iteration_working& working);
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

@@ -16,9 +16,13 @@
 // calls (posix.cpp, windows.cpp and web.cpp beside this header).
 #pragma once
 
+#include "scenario/edition.hpp"
+
 #include <cstddef>
 
 namespace velmor
+{
+inline namespace VELMOR_EDITION
 {
 
 inline constexpr int standard_input = 0;
@@ -57,4 +61,5 @@ enum class direction { input, output };
 // ended or failed); it may also return early, after a signal.
 void wait_until_ready(int fd, direction way);
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

@@ -8,6 +8,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 namespace
 {
@@ -46,4 +48,5 @@ void prepare_streams()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

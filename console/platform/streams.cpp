@@ -7,6 +7,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 namespace
 {
@@ -53,4 +55,5 @@ bool write_output(const char* bytes, std::size_t size)
     return true;
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

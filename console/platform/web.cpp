@@ -80,6 +80,8 @@ EM_JS(double, velmor_terminal_write, (const char* bytes, std::size_t size), {
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 namespace
 {
@@ -173,4 +175,5 @@ void prepare_streams()
 {
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

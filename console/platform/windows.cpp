@@ -13,6 +13,8 @@
 
 namespace velmor
 {
+inline namespace VELMOR_EDITION
+{
 
 namespace
 {
@@ -84,4 +86,5 @@ void prepare_streams()
     SetConsoleCtrlHandler(end_on_interrupt, TRUE);
 }
 
+} // namespace VELMOR_EDITION
 } // namespace velmor

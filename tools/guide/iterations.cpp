@@ -26,8 +26,8 @@ namespace
 
 using velmor::pu;
 
-constexpr std::int16_t shown_hidden = velmor::first_hidden;
-constexpr std::int16_t last_output = velmor::bias_uid - 1;
+const std::int16_t shown_hidden = velmor::first_hidden;
+const auto last_output = static_cast<std::int16_t>(velmor::bias_uid - 1);
 
 static_assert(std::size(shown_links) == 7, "the guide shows seven links");
 

@@ -4,6 +4,7 @@
 // error first falls below the report's limit, and what Recognize makes of
 // the Woodcutter's answers, and of six noes, after the first command.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -52,7 +53,7 @@ void add_curve(figures& f, const training_record& c)
 
 // The first report names Grandma and the Woodcutter, just above the limit,
 // and not the Wolf; the second names none.
-void check_reports(const double (&first)[velmor::training_patterns])
+void check_reports(const double (&first)[velmor::training_capacity])
 {
     const double limit = velmor::error_threshold;
     for (int k = 0; k < velmor::training_patterns; ++k) {
@@ -109,7 +110,7 @@ void add_presented(figures& f, const training_record& c)
 }
 
 // Runs the answers through the network as Recognize does.
-void recognize(const double (&answers)[velmor::feature_count])
+void recognize(const std::array<double, velmor::feature_capacity>& answers)
 {
     for (int j = 0; j < velmor::feature_count; ++j)
         velmor::input_pat[velmor::recognition_row][j] = answers[j];
@@ -241,7 +242,7 @@ void add_learn_and_recognize(figures& f, training_record& r)
     add_report(f, "first");
     add_hidden_outputs(f, "hidden_250");
     r.hidden_on_after_first_learn = hidden_on();
-    double first[velmor::training_patterns];
+    double first[velmor::training_capacity];
     std::copy(std::begin(velmor::pattern_err), std::end(velmor::pattern_err),
               first);
     add_presented(f, r);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "console/console.hpp"
 #include "scenario/scenario.hpp"
@@ -22,7 +23,7 @@ using velmor::pu;
 int count_units(const char* label)
 {
     int count = 0;
-    for (const velmor::unit* u : pu)
+    for (const velmor::unit* u : std::span(pu, velmor::unit_count))
         count += std::strcmp(u->label, label) == 0 ? 1 : 0;
     return count;
 }
@@ -133,7 +134,8 @@ void add_network(figures& f)
 void add_training_set(figures& f)
 {
     std::vector<std::string> header = {"input unit", "question"};
-    for (const char* name : pattern_name)
+    for (const char* name :
+         std::span(pattern_name.data(), velmor::training_patterns))
         header.emplace_back(name);
     std::vector<std::vector<std::string>> rows;
     for (int j = 0; j < velmor::feature_count; ++j) {
@@ -154,10 +156,12 @@ void add_training_set(figures& f)
             rows.back().push_back(plain(velmor::target_pat[k][c]));
     }
     f["targets_table"] = table(header, rows);
-    const double* first = &velmor::target_pat[0][0];
-    const double* end = first + sizeof velmor::target_pat / sizeof *first;
-    f["target_high"] = plain(*std::max_element(first, end));
-    f["target_low"] = plain(*std::min_element(first, end));
+    std::vector<double> targets;
+    for (int k = 0; k < velmor::training_patterns; ++k)
+        targets.insert(targets.end(), velmor::target_pat[k].begin(),
+                       velmor::target_pat[k].begin() + velmor::behaviour_count);
+    f["target_high"] = plain(*std::max_element(targets.begin(), targets.end()));
+    f["target_low"] = plain(*std::min_element(targets.begin(), targets.end()));
 }
 
 } // namespace velmor_tools

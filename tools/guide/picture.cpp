@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "tools/guide/figures.hpp"
 
@@ -75,7 +76,7 @@ point centre(std::int16_t uid)
 int links_in_lists()
 {
     int count = 0;
-    for (const velmor::unit* u : pu)
+    for (const velmor::unit* u : std::span(pu, velmor::unit_count))
         for (const velmor::link* l = u->inlinks; l; l = l->next_inlink)
             ++count;
     return count;
@@ -188,8 +189,8 @@ std::string network_svg()
                      "<g stroke=\"#2166ac\" stroke-opacity=\"0.75\">\n";
     velmor::link_list by_k;
     velmor::links_in_order(pu, by_k);
-    for (const velmor::link* l : by_k)
-        svg += line(*l);
+    for (int k = 0; k < velmor::link_count; ++k)
+        svg += line(*by_k[k]);
     return svg + "</g>\n<g stroke=\"#1b2631\" stroke-width=\"1.5\">\n" +
            circles() + "</g>\n<g fill=\"#000000\">\n" + units() + headings() +
            "</g>\n</svg>\n";

@@ -2,6 +2,8 @@
 // The record of the training: each iteration's pattern and error, the
 // Wolf's error just after it, and what its gradient parts alone would have
 // made of the error of the pattern it presented.
+#include <span>
+
 #include "learning/learning.hpp"
 #include "scenario/scenario.hpp"
 #include "tools/guide/figures.hpp"
@@ -13,7 +15,7 @@ using velmor::pu;
 
 void take(link_values& weights, link_values& changes)
 {
-    for (const velmor::unit* u : pu)
+    for (const velmor::unit* u : std::span(pu, velmor::unit_count))
         for (const velmor::link* l = u->inlinks; l; l = l->next_inlink) {
             weights[{l->from_unit, l->to_unit}] = l->weight;
             changes[{l->from_unit, l->to_unit}] = l->data;
@@ -39,7 +41,7 @@ double error_by_gradient_parts(std::int16_t presented,
                                const link_values& changes)
 {
     link_values moved;
-    for (const velmor::unit* u : pu)
+    for (const velmor::unit* u : std::span(pu, velmor::unit_count))
         for (velmor::link* l = u->inlinks; l; l = l->next_inlink) {
             const std::pair<std::int16_t, std::int16_t> ends{l->from_unit,
                                                              l->to_unit};
@@ -53,11 +55,11 @@ double error_by_gradient_parts(std::int16_t presented,
     link_values after;
     link_values unused;
     take(after, unused);
-    for (velmor::unit* u : pu)
+    for (velmor::unit* u : std::span(pu, velmor::unit_count))
         for (velmor::link* l = u->inlinks; l; l = l->next_inlink)
             l->weight = moved.at({l->from_unit, l->to_unit});
     const double error = error_now(presented);
-    for (velmor::unit* u : pu)
+    for (velmor::unit* u : std::span(pu, velmor::unit_count))
         for (velmor::link* l = u->inlinks; l; l = l->next_inlink)
             l->weight = after.at({l->from_unit, l->to_unit});
     return error;

@@ -62,7 +62,7 @@ double recognized_threshold = 0.0;
 std::int16_t recognized_decided = 0;
 int recognized_marks = 0;
 int printed_count = 0;
-int printed[behaviour_count];
+int printed[behaviour_capacity];
 
 // The "?" marks that brought the threshold from start_threshold to
 // testval: print_behaviour lowers it by repeated subtraction, and so does
