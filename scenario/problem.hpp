@@ -21,7 +21,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmor
@@ -53,5 +55,24 @@ struct problem {
     std::vector<problem_pattern> patterns; // 1..most_patterns, trained
     std::vector<problem_pattern> tests;    // 0..most_tests, measured only
 };
+
+// A problem read from its JSON text (scenario/json.hpp), or why not.
+struct problem_reading {
+    std::optional<problem> taken; // the problem, when the text is one
+    // Empty when taken; else one line, the first fault met, naming the
+    // field by its path from the top, items counted from 0: "line 9:
+    // patterns[2].answers must hold 6 answers, one per question; it holds 5"
+    std::string refusal;
+};
+
+// The problem that the text states. Every text (learner, question,
+// behaviour, name, called) holds 1 to most_text_bytes bytes and no control
+// character but a tab; an answer is the number 0 or 1; a target a number
+// from 0 to 1; no two patterns, training or test, share a name; no field is
+// unknown or given twice. docs/problems.md says the same for teachers.
+problem_reading read_problem(std::string_view text);
+// The problem in the file at the path, of most_problem_bytes at most. The
+// refusal does not name the path, which the caller knows.
+problem_reading read_problem_file(const char* path);
 
 } // namespace velmor
