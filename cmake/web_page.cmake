@@ -47,13 +47,15 @@ target_link_libraries(velmor PRIVATE velmor_view)
 # its lab twins, where the rate and the momentum are settable, with the
 # engine view through which the lab's worker reads each run, into
 # lab_engine.js and lab_engine.wasm, an ES module for a module worker. It
-# has no main; each run instantiates it afresh.
+# has no main; a worker keeps one instance for all its runs, and hands it
+# a problem's text through memory that malloc gives and free takes back.
 add_executable(velmor_lab ${velmor_web}/bridge/lab_engine.cpp
                           ${velmor_web}/bridge/engine_view.cpp)
-target_link_libraries(velmor_lab PRIVATE velmor_lab_run velmor_view_lab velmor_lean)
+target_link_libraries(velmor_lab PRIVATE velmor_lab_run velmor_view_lab
+    velmor_problem velmor_lean)
 velmor_use_flags(velmor_lab PRIVATE LINK
     --no-entry -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createLabEngine
-    -sENVIRONMENT=worker -sFILESYSTEM=0
+    -sENVIRONMENT=worker -sFILESYSTEM=0 -sEXPORTED_FUNCTIONS=_malloc,_free
     OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")
 set_target_properties(velmor_lab PROPERTIES OUTPUT_NAME lab_engine)
 

@@ -81,7 +81,20 @@ template <typename Watch> void train(unit_table pu, const Watch& watch)
     put_text(" Done\n\n");
 }
 
-inline void report()
+// A problem's test patterns, never trained on, each measured as the
+// network stands after the training; velmor's story has none.
+inline void report_tests(unit_table pu)
+{
+    for (int t = 0; t < test_patterns; ++t) {
+        const auto row = static_cast<std::int16_t>(training_patterns + t);
+        init_input_units(pu, row);
+        propagate(pu);
+        put_formatted("Error for %s test pattern = \t%lf\n", pattern_name[row],
+                      pattern_error(row, pu));
+    }
+}
+
+inline void report(unit_table pu)
 {
     std::int16_t smart = 1;
     for (int k = 0; k < training_patterns; ++k) {
@@ -96,6 +109,7 @@ inline void report()
         put_text("I feel pretty smart, now.\n");
     else
         put_formatted("%s%s\n", learner_advice, "should do more learning.\n");
+    report_tests(pu);
 }
 
 template <typename Watch> bool learn_watched(unit_table pu, const Watch& watch)
@@ -108,7 +122,7 @@ template <typename Watch> bool learn_watched(unit_table pu, const Watch& watch)
         return false;
     take_count(tempstr);
     train(pu, watch);
-    report();
+    report(pu);
     return true;
 }
 

@@ -38,7 +38,7 @@ void free_network()
 // velmor's own has only the Recognize answers to clear.
 void take_own_story_back()
 {
-#ifdef VELMOR_LAB
+#ifdef VELMOR_GENERAL_EDITION
     take_own_story();
 #else
     input_pat[recognition_row].fill(0.0);

@@ -34,7 +34,7 @@ struct link;
 // outputs in turn from id 0, then the bias. The tables have room for the
 // largest problem there.
 inline constexpr std::int16_t first_input = 0;
-#ifdef VELMOR_LAB
+#ifdef VELMOR_GENERAL_EDITION
 extern VELMOR_ENGINE_STATE std::int16_t first_hidden;
 extern VELMOR_ENGINE_STATE std::int16_t first_output;
 extern VELMOR_ENGINE_STATE std::int16_t bias_uid;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The lab's build only: the shape of the network and the tables of the
+// The general edition only: the shape of the network and the tables of the
 // dialogue set to a problem's (scenario.hpp), or put back to velmor's story.
 #include <algorithm>
 #include <cstdio>
@@ -23,12 +23,13 @@ VELMOR_ENGINE_STATE std::int16_t bias_uid = 16;
 VELMOR_ENGINE_STATE std::int16_t unit_count = 17;
 VELMOR_ENGINE_STATE int link_count = 49;
 
-VELMOR_ENGINE_STATE text_list<row_capacity> pattern_name = own_names();
+VELMOR_ENGINE_STATE text_list<row_capacity> pattern_name =
+    at_start(own_names());
 VELMOR_ENGINE_STATE text_list<row_capacity> pattern_character =
-    own_characters();
-VELMOR_ENGINE_STATE const char* learner_banner = own_banner;
-VELMOR_ENGINE_STATE const char* learner_answers = own_answers_head;
-VELMOR_ENGINE_STATE const char* learner_advice = own_advice;
+    at_start(own_characters());
+VELMOR_ENGINE_STATE const char* learner_banner = at_start(own_banner);
+VELMOR_ENGINE_STATE const char* learner_answers = at_start(own_answers_head);
+VELMOR_ENGINE_STATE const char* learner_advice = at_start(own_advice);
 
 namespace
 {

@@ -10,9 +10,9 @@ inline namespace VELMOR_EDITION
 VELMOR_ENGINE_STATE pattern_table<feature_capacity> input_pat = own_answers();
 VELMOR_SCENARIO_TABLE pattern_table<behaviour_capacity> target_pat =
     own_targets();
-VELMOR_SCENARIO_TABLE text_list<feature_capacity> p = own_questions();
+VELMOR_SCENARIO_TABLE text_list<feature_capacity> p = at_start(own_questions());
 VELMOR_SCENARIO_TABLE text_list<behaviour_capacity> behaviour =
-    own_behaviours();
+    at_start(own_behaviours());
 
 VELMOR_ENGINE_STATE std::int16_t iterations = start_iterations;
 VELMOR_ENGINE_STATE learning_setting learning_rate = own_learning_rate;

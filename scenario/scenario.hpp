@@ -23,12 +23,12 @@ inline namespace VELMOR_EDITION
 {
 
 // The tables below, and the shape of network.hpp: fixed to velmor's story
-// in velmor, a problem's in the lab's build (scenario/problem.hpp), which
-// take_problem sets and start_afresh puts back to velmor's story. Each
-// table has room for the largest problem there; what a problem uses is
-// its first rows and columns.
-#ifdef VELMOR_LAB
-#define VELMOR_SCENARIO_TABLE thread_local constinit
+// in the fixed edition, a problem's in the general one (edition.hpp,
+// problem.hpp), which take_problem sets and start_afresh puts back to
+// velmor's story. Each table has room for the largest problem there; what
+// a problem uses is its first rows and columns.
+#ifdef VELMOR_GENERAL_EDITION
+#define VELMOR_SCENARIO_TABLE VELMOR_ENGINE_STATE
 extern VELMOR_ENGINE_STATE int training_patterns;
 extern VELMOR_ENGINE_STATE int test_patterns;
 extern VELMOR_ENGINE_STATE int recognition_row;
@@ -107,6 +107,20 @@ inline constexpr const char* own_banner =
 inline constexpr const char* own_answers_head = "\nLittle Red Riding Hood: \n";
 inline constexpr const char* own_advice = "Perhaps, Little Red Riding Hood ";
 
+// What a table of texts starts with: velmor's story, but in the one general
+// engine of --problem, whose dialogue take_problem shapes before it starts:
+// there every text starts empty, so that velmor's own start has no
+// addresses of texts to set.
+template <typename Texts>
+constexpr Texts at_start([[maybe_unused]] const Texts& own)
+{
+#ifdef VELMOR_GENERAL
+    return {};
+#else
+    return own;
+#endif
+}
+
 // The features, 1 for yes and 0 for no: the inputs of each pattern, the
 // training patterns first, then the test patterns, and in the row after
 // them (recognition_row) the answers of the latest Recognize.
@@ -123,7 +137,7 @@ extern VELMOR_SCENARIO_TABLE text_list<behaviour_capacity> behaviour;
 // How the dialogue names each pattern, by row: in the Learn report's error
 // line ("Error for Wolf pattern") and in the sentence after it ("I don't
 // know the Wolf very well.").
-#ifdef VELMOR_LAB
+#ifdef VELMOR_GENERAL_EDITION
 extern VELMOR_ENGINE_STATE text_list<row_capacity> pattern_name;
 extern VELMOR_ENGINE_STATE text_list<row_capacity> pattern_character;
 #else
@@ -134,7 +148,7 @@ inline constexpr text_list<row_capacity> pattern_character = own_characters();
 // The dialogue's texts that name the learner: the banner's second line,
 // the head of Recognize's answer, and the start of the Learn report's
 // advice.
-#ifdef VELMOR_LAB
+#ifdef VELMOR_GENERAL_EDITION
 extern VELMOR_ENGINE_STATE const char* learner_banner;
 extern VELMOR_ENGINE_STATE const char* learner_answers;
 extern VELMOR_ENGINE_STATE const char* learner_advice;
@@ -160,11 +174,11 @@ extern VELMOR_ENGINE_STATE double testval;
 // the threshold stops falling once it has.
 extern VELMOR_ENGINE_STATE std::int16_t decided;
 
-// The learning rate, 0.2, and the momentum, 0.9: fixed, but in the lab's
-// build (VELMOR_LAB), whose runs set them before they train.
+// The learning rate, 0.2, and the momentum, 0.9: fixed, but in the general
+// edition, whose lab runs set them before they train.
 inline constexpr double own_learning_rate = 0.2;
 inline constexpr double own_momentum = 0.9;
-#ifdef VELMOR_LAB
+#ifdef VELMOR_GENERAL_EDITION
 using learning_setting = double;
 #else
 using learning_setting = const double;
@@ -172,11 +186,11 @@ using learning_setting = const double;
 extern VELMOR_ENGINE_STATE learning_setting learning_rate;
 extern VELMOR_ENGINE_STATE learning_setting momentum;
 
-#ifdef VELMOR_LAB
+#ifdef VELMOR_GENERAL_EDITION
 // Sets the shape of the network, the tables and the texts above to the
 // problem's; start_afresh puts velmor's story back. The tables point at
 // the problem's texts, so `task` must outlive every use of them. It takes
-// the problem as given: problem_reader.hpp's checks come first.
+// the problem as given: read_problem's checks come first.
 void take_problem(const problem& task);
 void take_own_story();
 #endif

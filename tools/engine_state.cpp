@@ -21,7 +21,13 @@
 //                              writes, as JSON, what the page's lab gives
 //                              for a run of N iterations with those
 //                              settings (window.velmor.lab.run): the errors,
-//                              learntAt and the network in network()'s form.
+//                              learntAt and the network in network()'s form,
+//                              and with --problem its testErrors, iteration
+//                              after iteration, each iteration's tests in
+//                              turn.
+//
+// Each of them runs on velmor's story, or on the problem of a problem file
+// given first: engine_state --problem FILE ...
 //
 // Only training moves the weights: a Recognize and the prompts between the
 // Learn commands touch nothing that the next iteration reads, so the
@@ -33,11 +39,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "console/console.hpp"
 #include "lab/lab.hpp"
 #include "learning/learning.hpp"
 #include "network/network.hpp"
+#include "scenario/problem.hpp"
 #include "scenario/scenario.hpp"
 #include "view/iteration_record.hpp"
 
@@ -45,6 +54,11 @@ namespace
 {
 
 using velmor::pu;
+
+// The problem of --problem, none for velmor's story; the engine keeps
+// pointers to its texts for the life of the process.
+std::optional<velmor::problem> problem_taken;
+std::vector<double> test_errors;
 
 unsigned long long bits(double value)
 {
@@ -268,22 +282,52 @@ int write_lab_run(char** settings)
         return 2;
     }
     std::fputs("{\"errors\":[", stdout);
-    const int learnt_at =
-        velmor::run_lab({rate, momentum, static_cast<std::uint32_t>(start)},
-                        static_cast<int>(count), {[] {}, write_lab_error});
+    const velmor::problem* task = problem_taken ? &*problem_taken : nullptr;
+    const int learnt_at = velmor::run_lab(
+        {rate, momentum, static_cast<std::uint32_t>(start), task},
+        static_cast<int>(count),
+        {[] {}, write_lab_error,
+         [](int, double error) { test_errors.push_back(error); }});
     if (learnt_at == 0)
         std::fputs("],\"learntAt\":null,\"network\":", stdout);
     else
         std::printf("],\"learntAt\":%d,\"network\":", learnt_at);
     write_network(stdout);
+    if (task != nullptr) {
+        std::fputs(",\"testErrors\":", stdout);
+        write_hex_array(stdout, static_cast<int>(test_errors.size()),
+                        [](int i) { return test_errors[i]; });
+    }
     std::fputs("}\n", stdout);
     return 0;
+}
+
+// Takes the problem of the file for the rest of the process; false, with
+// the reason on standard error, when it is refused.
+bool take_problem_file(const char* path)
+{
+    velmor::problem_reading reading = velmor::read_problem_file(path);
+    if (!reading.taken) {
+        std::fprintf(stderr, "engine_state: %s: %s\n", path,
+                     reading.refusal.c_str());
+        return false;
+    }
+    problem_taken = std::move(reading.taken);
+    velmor::take_problem(*problem_taken);
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::strcmp(argv[1], "--problem") == 0) {
+        if (!take_problem_file(argv[2]))
+            return 2;
+        argv[2] = argv[0];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc == 6 && std::strcmp(argv[1], "--lab") == 0)
         return write_lab_run(argv + 2);
     if (argc == 3 && std::strcmp(argv[1], "--errors") == 0) {
@@ -300,7 +344,8 @@ int main(int argc, char** argv)
         std::fputs("usage: engine_state STATE_FILE < replies\n"
                    "       engine_state --errors N\n"
                    "       engine_state --iteration N\n"
-                   "       engine_state --lab RATE MOMENTUM START N\n",
+                   "       engine_state --lab RATE MOMENTUM START N\n"
+                   "       engine_state --problem FILE ARGUMENTS...\n",
                    stderr);
         return 2;
     }

@@ -9,11 +9,36 @@
 // run's errors and network as the page reads velmor's.
 #include <emscripten.h>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "lab/lab.hpp"
 #include "network/network.hpp"
+#include "scenario/problem.hpp"
 #include "scenario/scenario.hpp"
 #include "web/bridge/engine_view.hpp"
+
+namespace
+{
+
+// The problem that runs train, none for velmor's story; the reason the
+// last problem offered was refused; the test patterns' errors of the last
+// run, iteration after iteration, each iteration's tests in turn.
+std::optional<velmor::problem> taken;
+std::string refusal;
+std::vector<double> test_errors;
+
+// The engine shaped as runs will find it, so that the view reads the
+// problem's questions, behaviours and names before the first run.
+void shape_engine()
+{
+    velmor::start_afresh();
+    if (taken)
+        velmor::take_problem(*taken);
+}
+
+} // namespace
 
 extern "C" {
 
@@ -49,9 +74,46 @@ EMSCRIPTEN_KEEPALIVE int velmor_lab_run(double rate, double momentum,
                                         unsigned start, int iterations)
 {
     velmor::view_start_afresh();
-    return velmor::run_lab({rate, momentum, start}, iterations,
-                           {velmor::view_iteration_starting,
-                            [](double) { velmor::view_iteration_done(); }});
+    test_errors.clear();
+    const velmor::problem* task = taken ? &*taken : nullptr;
+    return velmor::run_lab(
+        {rate, momentum, start, task}, iterations,
+        {velmor::view_iteration_starting,
+         [](double) { velmor::view_iteration_done(); },
+         [](int, double error) { test_errors.push_back(error); }});
+}
+
+// Takes the problem of the JSON text for every later run, and gives "";
+// or gives the reason it is refused, one line, and keeps the problem that
+// was taken before.
+EMSCRIPTEN_KEEPALIVE const char* velmor_lab_take_problem(const char* json)
+{
+    velmor::problem_reading reading = velmor::read_problem(json);
+    refusal = reading.refusal;
+    if (reading.taken) {
+        taken = std::move(reading.taken);
+        shape_engine();
+    }
+    return refusal.c_str();
+}
+
+// velmor's story again, for every later run.
+EMSCRIPTEN_KEEPALIVE void velmor_lab_take_story()
+{
+    taken.reset();
+    shape_engine();
+}
+
+// The test patterns of the problem, and their errors in the last run: the
+// error of test t at iteration i (from 0) at i * count + t.
+EMSCRIPTEN_KEEPALIVE int velmor_lab_test_count()
+{
+    return velmor::test_patterns;
+}
+
+EMSCRIPTEN_KEEPALIVE const double* velmor_lab_test_errors()
+{
+    return test_errors.data();
 }
 
 } // extern "C"
