@@ -63,16 +63,19 @@ void flush_output();
 
 // What watches the dialogue: told before and after each training iteration
 // of a Learn (after it once its weights have changed), and at the end of
-// each Recognize, before the next command resets the threshold. The web
-// page's view of the engine watches so; velmor itself runs unwatched, and
-// there the calls are no code at all.
+// each Recognize, before the next command resets the threshold. Before an
+// iteration it is told whether velmor writes right after it (`shown`: a dot
+// comes next, or the Learn ends), the one moment at which a page that
+// drives velmor can look at what the iteration left. The web page's view of
+// the engine watches so; velmor itself runs unwatched, and there the calls
+// are no code at all.
 struct dialogue_watch {
-    void (*iteration_starting)();
+    void (*iteration_starting)(bool shown);
     void (*iteration_done)();
     void (*recognition_done)();
 };
 struct unwatched {
-    static void iteration_starting()
+    static void iteration_starting(bool)
     {
     }
     static void iteration_done()

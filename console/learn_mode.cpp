@@ -18,6 +18,8 @@ namespace
 
 constexpr int smallest_count = INT16_MIN;
 constexpr int largest_count = INT16_MAX;
+// A Learn writes a dot before its first iteration and every tenth after it.
+constexpr int iterations_per_dot = 10;
 
 bool is_space(char c)
 {
@@ -70,11 +72,12 @@ template <typename Watch> void train(unit_table pu, const Watch& watch)
     const int first_recorded = count - training_patterns;
     for (std::int16_t i = 0; i < count; ++i) {
         // Each dot shows at once, while training goes on.
-        if (i % 10 == 0) {
+        if (i % iterations_per_dot == 0) {
             put_text(".");
             flush_output();
         }
-        watch.iteration_starting();
+        watch.iteration_starting((i + 1) % iterations_per_dot == 0 ||
+                                 i + 1 == count);
         bp_learn(pu, i >= first_recorded ? 1 : 0);
         watch.iteration_done();
     }

@@ -86,13 +86,19 @@ void record_start(iteration_record& record, unit_table pu)
     }
 }
 
-void record_end(iteration_record& record, unit_table pu, std::int16_t presented)
+void record_count(iteration_record& record, unit_table pu,
+                  std::int16_t presented)
 {
     ++record.number;
     record.pattern = presented;
+    record.error = pattern_error(presented, pu);
+}
+
+void record_end(iteration_record& record, unit_table pu, std::int16_t presented)
+{
+    record_count(record, pu, presented);
     for (std::int16_t id = 0; id < unit_count; ++id)
         record.output[id] = pu[id]->output;
-    record.error = pattern_error(presented, pu);
 }
 
 void work_out(const iteration_record& record, unit_table pu,

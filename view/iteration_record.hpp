@@ -21,7 +21,10 @@ inline namespace VELMOR_EDITION
 {
 
 // What an iteration starts from and what it alone leaves: a Recognize
-// after it sets the outputs again, and the next iteration the rest.
+// after it sets the outputs again, and the next iteration the rest. A
+// record may be taken whole of some iterations and of the others only
+// counted (record_count): its weights, changes and outputs are then those
+// of the last taken whole, which work_out needs to be the last one run.
 struct iteration_record {
     link_list links = {};     // by k, once the first iteration starts; a record
                               // is of one network: a new network, a new record
@@ -57,6 +60,9 @@ struct iteration_working {
 
 // Before an iteration: the weights and changes it starts from.
 void record_start(iteration_record& record, unit_table pu);
+// After it: its number, pattern and error.
+void record_count(iteration_record& record, unit_table pu,
+                  std::int16_t presented);
 // After it: its number, pattern, outputs and error.
 void record_end(iteration_record& record, unit_table pu,
                 std::int16_t presented);

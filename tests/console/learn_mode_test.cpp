@@ -53,6 +53,53 @@ TEST(LearnMode, EachDotIsOutBeforeItsIterationRuns)
               "Enter # iterations (default is 250 )  \nLearning ");
 }
 
+// Whether each iteration was told shown, and whether velmor wrote between
+// its end and the next iteration's start (or the Learn's end).
+std::vector<bool> told_shown;
+std::vector<bool> written_after;
+std::size_t written_at_done = 0;
+
+bool written_since_done()
+{
+    return capture->drain().size() > written_at_done;
+}
+
+void note_starting(bool shown)
+{
+    if (!told_shown.empty())
+        written_after.push_back(written_since_done());
+    told_shown.push_back(shown);
+}
+
+void note_done()
+{
+    written_at_done = capture->drain().size();
+}
+
+// A watch is told that an iteration is shown exactly when velmor writes
+// right after it, a dot or the end of the Learn: the moments at which the
+// page can look at the network.
+TEST(LearnMode, TellsTheWatchWhichIterationsAreFollowedByAWrite)
+{
+    const dialogue_watch watch = {note_starting, note_done, [] {}};
+    for (const char* count : {"1\n", "10\n", "11\n", "25\n"}) {
+        SCOPED_TRACE(count);
+        restore_fresh_network();
+        told_shown.clear();
+        written_after.clear();
+        const replies_file input(count);
+        open_console(input.fd());
+        capture.emplace();
+        ASSERT_TRUE(learn(pu, watch));
+        flush_output();
+        written_after.push_back(written_since_done());
+        capture.reset();
+        ASSERT_EQ(told_shown.size(), written_after.size());
+        for (std::size_t i = 0; i < told_shown.size(); ++i)
+            EXPECT_EQ(told_shown[i], written_after[i]) << "iteration " << i;
+    }
+}
+
 // A negative count runs no iteration, so the report judges the errors as
 // they stand: only those strictly greater than 0.01 are named.
 TEST(LearnMode, ReportNamesOnlyErrorsAboveTheThreshold)

@@ -2,6 +2,7 @@
 // The engine's view of an iteration: its record and working, checked against
 // the network's own lists.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,48 @@ TEST(IterationRecord, KeepsTheStartAndTheForwardPass)
                   record.links[k]->weight);
     }
     EXPECT_EQ(record.error, pattern_error(0, pu));
+}
+
+// A record taken whole only of the last iteration, the ones before it only
+// counted, holds and works out that iteration to the bit as a record taken
+// whole at every iteration: its number and pattern count every one.
+TEST(IterationRecord, TakenWholeOfTheLastAloneWorksItOutTheSame)
+{
+    constexpr int count = 5;
+    iteration_record every;
+    static iteration_working every_working;
+    work_out_iteration(count, every, every_working);
+
+    restore_fresh_network();
+    iteration_record last;
+    for (int i = 0; i < count; ++i) {
+        const std::int16_t presented = pattern;
+        if (i + 1 < count) {
+            bp_learn(pu, 0);
+            record_count(last, pu, presented);
+        } else {
+            record_start(last, pu);
+            bp_learn(pu, 0);
+            record_end(last, pu, presented);
+        }
+    }
+    static iteration_working last_working;
+    for (auto& row : last_working.out_link)
+        std::fill(std::begin(row), std::end(row), link_count);
+    work_out(last, pu, last_working);
+
+    EXPECT_EQ(last.number, std::uint64_t{count});
+    EXPECT_EQ(last.pattern, (count - 1) % training_patterns);
+    EXPECT_EQ(std::memcmp(&last.error, &every.error, sizeof last.error), 0);
+    EXPECT_EQ(std::memcmp(last.weight_before, every.weight_before,
+                          sizeof last.weight_before),
+              0);
+    EXPECT_EQ(std::memcmp(last.change_before, every.change_before,
+                          sizeof last.change_before),
+              0);
+    EXPECT_EQ(std::memcmp(last.output, every.output, sizeof last.output), 0);
+    EXPECT_EQ(std::memcmp(&last_working, &every_working, sizeof last_working),
+              0);
 }
 
 } // namespace

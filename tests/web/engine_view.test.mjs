@@ -172,18 +172,30 @@ test('shape(), the pattern names, the thresholds and a recognition() before any 
 });
 
 // At every turn the page gets until the Learn is done: how many errors the
-// record holds, the last of them in hex, and how many links network() gives.
+// record holds, the last of them in hex, how many links network() gives,
+// and of iteration() its number, its error in hex and whether each link's
+// weight before it plus its change is the weight after it.
 function sampleTheRecord() {
     window.recordSamples = [];
     const turns = new MessageChannel();
+    const hex = (value) => {
+        const bits = new DataView(new ArrayBuffer(8));
+        bits.setFloat64(0, value);
+        return bits.getBigUint64(0).toString(16).padStart(16, '0');
+    };
     turns.port1.onmessage = () => {
         const errors = window.velmor.errors();
-        const last = new DataView(new ArrayBuffer(8));
-        last.setFloat64(0, errors.at(-1) ?? 0);
+        const iteration = window.velmor.iteration();
         window.recordSamples.push({
             count: errors.length,
-            last: last.getBigUint64(0).toString(16).padStart(16, '0'),
+            last: hex(errors.at(-1) ?? 0),
             links: window.velmor.network().links.length,
+            iteration: iteration && {
+                number: iteration.number,
+                error: hex(iteration.error),
+                whole: iteration.links.every(({ weightBefore, change, weightAfter }) =>
+                    weightBefore + change === weightAfter),
+            },
         });
         const { output } = window.velmor;
         if (!output.includes(' Done', output.lastIndexOf('Learning ')))
@@ -203,11 +215,13 @@ test('during a Learn, each turn of the page sees the record of whole iterations'
     const native = nativeErrors(32767);
     const during = samples.filter(({ count }) => count > 0 && count < 32767);
     assert.ok(new Set(during.map(({ count }) => count)).size >= 3, `${during.length} turns during the Learn`);
-    for (const { count, last, links } of during) {
+    for (const { count, last, links, iteration } of during) {
         // A turn comes before the iteration of each tenth dot.
         assert.equal(count % 10, 0);
         assert.equal(last, native[count - 1]);
         assert.equal(links, 49);
+        // The walk-through's iteration is the one just run, taken whole.
+        assert.deepEqual(iteration, { number: count, error: last, whole: true });
     }
     await session.page.close();
 });

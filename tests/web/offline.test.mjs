@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Offline after the first visit: once the page has loaded, its offline
-// worker keeps the site's files; after a new build, each load is one build
+// worker keeps the site's files, each fetched once in that visit, the page's
+// and the worker's fetches together; after a new build, each load is one build
 // whole, the old or the new, although the server lets the browser keep
 // its files for an hour; the new one takes over, and with the server gone
 // the page reloads from the files kept and runs a whole dialogue byte for
@@ -57,6 +58,53 @@ function buildAgain(name, from, to) {
     writeFileSync(worker, readFileSync(worker, 'utf8').replace(sha256(before), sha256(after))
         .replace(/const version = '[0-9a-z-]+'/, "const version = 'built-again'"));
 }
+
+// The SHA-256 of each file of the site's build, as its worker lists them.
+const listedFiles = () => new Map([...readFileSync(join(site, 'offline_worker.js'), 'utf8')
+    .matchAll(/\['([^']+)', '([0-9a-f]{64})'\],/g)].map(([, name, hash]) => [name, hash]));
+
+// In the page: each file of the copy kept, by its name from the top of the
+// site, with the SHA-256 of what is kept.
+async function keptFiles() {
+    const [build] = (await caches.keys()).filter((name) => /^velmor-[0-9a-f]{16}$/.test(name));
+    const cache = await caches.open(build);
+    const top = new URL('.', location.href).href;
+    const hex = (buffer) => Array.from(new Uint8Array(buffer), (byte) => byte.toString(16).padStart(2, '0')).join('');
+    const files = (await cache.keys()).filter(({ url }) => !url.endsWith('/velmor-files') && !url.includes('/velmor-client/'));
+    return Promise.all(files.map(async (request) => [request.url.slice(top.length),
+        hex(await crypto.subtle.digest('SHA-256', await (await cache.match(request)).arrayBuffer()))]));
+}
+
+// The addresses that the server sent from `from` on.
+const sentSince = (from) => velmorPage.server.requests.slice(from).map(({ url }) => url);
+
+// Whether the browser of `page` takes a file again from its HTTP cache: a
+// browser session that keeps none (WebKit's under its WebDriver) fetches
+// each file from the server each time, the worker's copy too.
+async function keepsAnHttpCache(page) {
+    const from = velmorPage.server.requests.length;
+    await page.evaluate(async () => {
+        await fetch('_headers');
+        await fetch('_headers');
+    });
+    return sentSince(from).length === 1;
+}
+
+// The worker keeps its copy once the page waits at its first prompt, from
+// what the page has loaded and the server's other files. A page opened with
+// a query (a browser whose driver runs its scripts so) is an address of its
+// own.
+test('a first visit fetches each file once, and the worker keeps every file whole', { timeout: 60000 }, async () => {
+    const from = velmorPage.server.requests.length;
+    const visit = await velmorPage.open();
+    await visit.page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated');
+    const urls = sentSince(from);
+    const kept = new Map(await visit.page.evaluate(keptFiles));
+    assert.deepEqual([...kept].sort(), [...listedFiles()].sort());
+    if (await keepsAnHttpCache(visit.page))
+        assert.deepEqual(urls.filter((url, k) => urls.indexOf(url) !== k), [], urls.join(' '));
+    await visit.page.close();
+});
 
 let session;
 

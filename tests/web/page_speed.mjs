@@ -4,8 +4,11 @@
 // page with its panel drawing, from its first progress dot to the next
 // prompt (and to the frame that shows it), against a Learn of the native
 // velmor through a pipe and to /dev/null; each repeated, min and median.
-// Also the time from the page's navigation to its first prompt, and the
-// bytes it is served, plain and gzipped at level 9. A benchmark, run once by .ci/run:
+// Also the time from the page's navigation to its first prompt, with its
+// offline worker and with service workers blocked; the requests and bytes
+// of a first visit, with the worker once its copy is kept (after the
+// Learns) and without it; and the bytes of each file it is served, plain
+// and gzipped at level 9. A benchmark, run once by .ci/run:
 // it prints its figures and fails only when a run goes wrong.
 //
 //   node tests/web/page_speed.mjs [RUNS]      (9 runs by default)
@@ -89,12 +92,37 @@ const watchTheOutput = withModule((module) => {
     };
 });
 
-// A fresh page: the time to its first prompt, then two Learns.
-async function pageRun(browser, url) {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+// A fresh page of a fresh browser context, its first visit: its first
+// prompt, by the page's clock from its navigation.
+async function firstVisit(browser, url, serviceWorkers) {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 }, serviceWorkers });
     await page.addInitScript(watchTheOutput);
     await page.goto(url);
     await page.waitForFunction(() => window.velmorTimes?.firstPrompt !== undefined);
+    return page;
+}
+
+// The requests that `server` answered since the `from`-th, and their bytes.
+function sentSince(server, from) {
+    const sent = server.requests.slice(from);
+    return { requests: sent.length, bytes: sent.reduce((sum, { bytes }) => sum + bytes, 0) };
+}
+
+// A first visit with service workers blocked: its first prompt, and what
+// the page alone is sent up to it.
+async function visitWithoutWorker(browser, server) {
+    const from = server.requests.length;
+    const page = await firstVisit(browser, server.url, 'block');
+    const firstPrompt = await page.evaluate(() => window.velmorTimes.firstPrompt);
+    await page.close();
+    return { firstPrompt, ...sentSince(server, from) };
+}
+
+// A fresh page: the time to its first prompt, then two Learns, then what
+// the visit was sent once its offline worker has kept its copy.
+async function pageRun(browser, server) {
+    const from = server.requests.length;
+    const page = await firstVisit(browser, server.url, 'allow');
     for (let learns = 1; learns <= 2; ++learns) {
         await page.keyboard.type('l');
         await page.keyboard.press('Enter');
@@ -105,8 +133,11 @@ async function pageRun(browser, url) {
         await page.waitForFunction((n) => window.velmorTimes.learns.length === n, learns);
     }
     const times = await page.evaluate(() => window.velmorTimes);
+    await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated');
+    const visit = sentSince(server, from);
     await page.close();
     return {
+        visit,
         firstPrompt: times.firstPrompt,
         learns: times.learns.map(({ firstDot, prompt }) => prompt - firstDot),
         painted: times.learns.map(({ firstDot, painted }) => painted - firstDot),
@@ -121,11 +152,15 @@ const paged = [[], []];
 const painted = [[], []];
 const panelDraws = [[], []];
 const firstPrompts = [];
+const withoutWorker = [];
+const visits = [];
 try {
     for (let run = 0; run < runs; ++run) {
         native.piped.push(nativeSessions('| cat'));
         native.discarded.push(nativeSessions(''));
-        const pageTimes = await pageRun(browser, server.url);
+        withoutWorker.push(await visitWithoutWorker(browser, server));
+        const pageTimes = await pageRun(browser, server);
+        visits.push(pageTimes.visit);
         for (const k of [0, 1]) {
             paged[k].push(pageTimes.learns[k]);
             painted[k].push(pageTimes.painted[k]);
@@ -155,7 +190,15 @@ for (const k of [0, 1]) {
         `${ratio(native.discarded)}x to /dev/null; to the frame that shows the prompt ${figures(painted[k])}; ` +
         `the panel drew ${Math.min(...panelDraws[k])} to ${Math.max(...panelDraws[k])} times during it`);
 }
-console.log(`From the page's navigation to its first prompt: ${figures(firstPrompts)}`);
+console.log(`From the page's navigation to its first prompt: ${figures(firstPrompts)}; ` +
+    `with service workers blocked ${figures(withoutWorker.map(({ firstPrompt }) => firstPrompt))}`);
+// The most of a figure over the runs, and its least where that differs.
+const range = (values) => (Math.min(...values) === Math.max(...values) ? `${values[0]}`
+    : `${Math.min(...values)} to ${Math.max(...values)}`);
+const sent = (what) => `${range(what.map(({ requests }) => requests))} requests, ` +
+    `${range(what.map(({ bytes }) => bytes))} bytes`;
+console.log(`A first visit, sent: ${sent(visits)} with its offline copy kept; ` +
+    `${sent(withoutWorker)} to its first prompt with service workers blocked`);
 // Every file the page asked for, by name, with its bytes plain and gzipped.
 let plain = 0;
 let packed = 0;

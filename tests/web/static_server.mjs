@@ -48,9 +48,10 @@ function headerRules(folder) {
     return rules;
 }
 
-// Resolves to { url, served, script(source), failed, close() } once the
-// server listens; `served` maps each path of the folder asked for to the
-// size of the body sent, `script` serves a script from then on and gives
+// Resolves to { url, served, requests, script(source), failed, close() }
+// once the server listens; `served` maps each path of the folder asked for
+// to the size of the body sent, `requests` lists every file sent, in the
+// order asked for, as { url, bytes } (`url` its path and query), `script` serves a script from then on and gives
 // its ID, and `failed(listener)` has each response other than 200 told to
 // `listener` until the function it returns is called. Without
 // `hostHeaders` it sends no header of _headers, as a host that does not
@@ -59,6 +60,7 @@ function headerRules(folder) {
 export function serve(folder, { hostHeaders = true, maxAge } = {}) {
     const rules = hostHeaders ? headerRules(folder) : [];
     const served = new Map();
+    const requests = [];
     const scripts = [];
     const listeners = new Set();
     const server = createServer(async (request, response) => {
@@ -86,6 +88,7 @@ export function serve(folder, { hostHeaders = true, maxAge } = {}) {
             response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
             response.end(body);
             served.set(path, body.length);
+            requests.push({ url: request.url, bytes: body.length });
         } catch {
             response.writeHead(404);
             response.end();
@@ -97,6 +100,7 @@ export function serve(folder, { hostHeaders = true, maxAge } = {}) {
         server.listen(0, '127.0.0.1', () => resolve({
             url: `http://127.0.0.1:${server.address().port}/`,
             served,
+            requests,
             script: (source) => ({ id: scripts.push(source) - 1, path: `/velmor-test/${scripts.length - 1}.js` }),
             failed: (listener) => {
                 listeners.add(listener);

@@ -32,9 +32,12 @@ double recorded[kept_whole + tail_capacity];
 std::uint32_t recorded_count = 0;
 std::uint32_t tail_stride = 1;
 // The last training iteration run in the page (its number the count of
-// iterations so far), and its working, formed when the page asks.
+// iterations so far), and its working, formed when the page asks. The page
+// looks only while velmor writes or waits, so the record is taken whole
+// only of an iteration after which it writes; of the others it is counted.
 iteration_record last_iteration;
 iteration_working last_working;
+bool taking_whole = false;
 // Whether the units hold the forward pass of a Recognize that came after
 // the last iteration, rather than that iteration's.
 bool outputs_from_recognition = false;
@@ -91,6 +94,7 @@ void view_start_afresh()
     recorded_count = 0;
     tail_stride = 1;
     last_iteration = {};
+    taking_whole = false;
     outputs_from_recognition = false;
     recognitions = 0;
     recognized_threshold = 0.0;
@@ -99,9 +103,11 @@ void view_start_afresh()
     printed_count = 0;
 }
 
-void view_iteration_starting()
+void view_iteration_starting(bool shown)
 {
-    record_start(last_iteration, pu);
+    taking_whole = shown;
+    if (shown)
+        record_start(last_iteration, pu);
 }
 
 // bp_adjust_weights leaves every unit's output as the iteration's forward
@@ -112,7 +118,10 @@ void view_iteration_done()
     const auto presented = static_cast<std::int16_t>(
         pattern == 0 ? training_patterns - 1 : pattern - 1);
     const std::uint64_t iterations_before = last_iteration.number;
-    record_end(last_iteration, pu, presented);
+    if (taking_whole)
+        record_end(last_iteration, pu, presented);
+    else
+        record_count(last_iteration, pu, presented);
     outputs_from_recognition = false;
     if (is_recorded(iterations_before)) {
         if (recorded_count == kept_whole + tail_capacity)

@@ -13,8 +13,10 @@ namespace velmor
 // record (iteration_record.hpp).
 void view_start_afresh();
 // Before and after each training iteration (after it once its weights have
-// changed): the view records the iteration and its error.
-void view_iteration_starting();
+// changed): the view counts the iteration and records its error, and of an
+// iteration that the page can see (`shown`, dialogue_watch) what the
+// walk-through works out.
+void view_iteration_starting(bool shown);
 void view_iteration_done();
 // At the end of each Recognize: where it left the threshold and what it
 // printed.

@@ -70,6 +70,8 @@ EMSCRIPTEN_KEEPALIVE int velmor_lab_most_iterations()
 // the view, telling it of each iteration as velmor's Learn does, so that
 // its record holds each error as the page's does; returns the run's learnt
 // count, 0 when no count up to `iterations` learns all three (run_lab).
+// The lab reads a run's errors and network, never an iteration's working,
+// so no iteration is taken whole.
 EMSCRIPTEN_KEEPALIVE int velmor_lab_run(double rate, double momentum,
                                         unsigned start, int iterations)
 {
@@ -78,7 +80,7 @@ EMSCRIPTEN_KEEPALIVE int velmor_lab_run(double rate, double momentum,
     const velmor::problem* task = taken ? &*taken : nullptr;
     return velmor::run_lab(
         {rate, momentum, start, task}, iterations,
-        {velmor::view_iteration_starting,
+        {[] { velmor::view_iteration_starting(false); },
          [](double) { velmor::view_iteration_done(); },
          [](int, double error) { test_errors.push_back(error); }});
 }

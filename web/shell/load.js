@@ -5,9 +5,10 @@
 // as deferred scripts would; page.js's modules and velmor.wasm (which
 // velmor.js fetches as instantiateStreaming does) are fetched beside them;
 // a file that fails says so in the status line. And the site's offline
-// worker keeps its files for the visits to come. In a frame of another
-// site, nothing of it starts. The paths below are the document's, from the
-// top of the site, not this module's.
+// worker keeps its files for the visits to come, once velmor waits at its
+// first prompt. In a frame of another site, nothing of it starts. The
+// paths below are the document's, from the top of the site, not this
+// module's.
 const status = document.getElementById('status');
 
 // Inside a frame of another site velmor does not start: that site could
@@ -75,6 +76,32 @@ export function velmorStarted() {
     failed.started = true;
     if (failed.files.length > 0)
         tell();
+    // velmor runs on from here to its first prompt before the page's next
+    // task.
+    if (window.requestIdleCallback)
+        requestIdleCallback(keepOffline, { timeout: 1000 });
+    else
+        setTimeout(keepOffline, 100);
+}
+
+// The offline worker, where the page is served over HTTPS or from this
+// machine: a browser without service workers, or one that refuses this
+// one, still runs the page, online. It is registered once velmor waits at
+// its first prompt and the page is idle, or at the latest `startWithin` ms
+// after the loading began, so that its copy of the files neither holds the
+// first prompt up nor fetches a file while the page still loads it: it
+// takes from the browser's HTTP cache what the page has loaded
+// (offline_worker.js.in). At every load the browser is asked to fetch the
+// worker again, past its HTTP cache, so that a new build's worker is
+// installed and serves the next load.
+let keeping = false;
+function keepOffline() {
+    if (keeping)
+        return;
+    keeping = true;
+    navigator.serviceWorker?.register('offline_worker.js')
+        .then((registration) => registration.update())
+        .catch(() => {});
 }
 
 function watchLoading() {
@@ -119,7 +146,11 @@ const load = () => {
     if (loading)
         return;
     loading = true;
-    setTimeout(() => failed.started || tell(), startWithin);
+    setTimeout(() => {
+        keepOffline();
+        if (!failed.started)
+            tell();
+    }, startWithin);
     for (const [rel, href, as] of preloads)
         preload(rel, href, as);
     for (const [src, type] of scripts) {
@@ -138,15 +169,6 @@ function start() {
     // A browser that tells of no paint, or a tab that opened hidden and so
     // paints nothing, still starts velmor.
     setTimeout(load, 2000);
-
-    // The offline worker, where the page is served over HTTPS or from this
-    // machine: a browser without service workers, or one that refuses this
-    // one, still runs the page, online. At every load the browser is asked
-    // to fetch the worker again, past its HTTP cache, so that a new build's
-    // worker is installed and serves the next load.
-    navigator.serviceWorker?.register('offline_worker.js')
-        .then((registration) => registration.update())
-        .catch(() => {});
 }
 
 if (framedByAnotherSite())
