@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -520,30 +521,49 @@ TEST(ProblemReader, TakesJsonInItsOtherForms)
               " with 'x'");
 }
 
-// A file of its own in the test's temporary folder, holding the bytes.
-std::string file_of(const char* name, const std::string& bytes)
+// A file of its own in the temporary folder, holding the bytes, removed
+// at the end of the test. Its name is drawn afresh in each process, since
+// other runs of the suite may share the folder.
+class scratch_file
 {
-    std::string path = testing::TempDir() + name;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    EXPECT_TRUE(file) << path;
-    if (file) {
-        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file),
-                  bytes.size());
-        std::fclose(file);
+  public:
+    scratch_file(const char* name, const std::string& bytes)
+        : path_(testing::TempDir() + std::to_string(std::random_device{}()) +
+                name)
+    {
+        std::FILE* file = std::fopen(path_.c_str(), "wb");
+        EXPECT_TRUE(file) << path_;
+        if (file) {
+            EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file),
+                      bytes.size());
+            std::fclose(file);
+        }
     }
-    return path;
-}
+    scratch_file(const scratch_file&) = delete;
+    scratch_file& operator=(const scratch_file&) = delete;
+    ~scratch_file()
+    {
+        std::remove(path_.c_str());
+    }
+
+    problem_reading read() const
+    {
+        return read_problem_file(path_.c_str());
+    }
+
+  private:
+    std::string path_;
+};
 
 TEST(ProblemFileReader, TakesAFileOfTheLargestSizeAndNoMore)
 {
     std::string largest = good_problem;
     largest.resize(most_problem_bytes, ' ');
-    const problem_reading fits =
-        read_problem_file(file_of("largest.json", largest).c_str());
+    const problem_reading fits = scratch_file("largest.json", largest).read();
     ASSERT_TRUE(fits.taken) << fits.refusal;
     EXPECT_EQ(fits.taken->learner, "Tester");
     const problem_reading over =
-        read_problem_file(file_of("over.json", largest + "   ").c_str());
+        scratch_file("over.json", largest + "   ").read();
     EXPECT_FALSE(over.taken);
     EXPECT_EQ(over.refusal,
               "a problem file must hold at most 65536 bytes; it holds 65539");
@@ -560,9 +580,8 @@ TEST(ProblemFileReader, SaysWhyAFileCannotBeRead)
               std::string("the problem file cannot be read: ") +
                   std::strerror(EISDIR));
 #endif
-    const std::string latin1 =
-        file_of("latin1.json", with("\"Acts\"", "\"Caf\xE9\""));
-    EXPECT_EQ(read_problem_file(latin1.c_str()).refusal,
+    const scratch_file latin1("latin1.json", with("\"Acts\"", "\"Caf\xE9\""));
+    EXPECT_EQ(latin1.read().refusal,
               "line 4: the text must be UTF-8; it holds the byte 0xE9, which"
               " is no part of a UTF-8 character there");
 }
