@@ -32,7 +32,8 @@ std::size_t utf8_length(std::string_view rest)
     if (lead < 0x80)
         return 1;
     std::size_t length = 4;
-    unsigned low = 0x80, high = 0xBF;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF)
         length = 2;
     else if (lead >= 0xE0 && lead <= 0xEF)
@@ -77,6 +78,12 @@ std::string met(const parse& state)
     std::string shown(1, '\'');
     shown.append(rest.substr(0, utf8_length(rest)));
     return shown + '\'';
+}
+
+// The byte at the reading position, or 0 at the end of the text.
+char at_position(const parse& state)
+{
+    return state.at < state.text.size() ? state.text[state.at] : '\0';
 }
 
 void skip_space(parse& state)
@@ -189,7 +196,7 @@ bool read_hex4(parse& state, char32_t& unit)
 {
     unit = 0;
     for (int k = 0; k < 4; ++k, ++state.at) {
-        const char c = state.at < state.text.size() ? state.text[state.at] : 0;
+        const char c = at_position(state);
         const int digit = is_digit(c)            ? c - '0'
                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
@@ -237,13 +244,13 @@ bool read_escape(parse& state, std::string& out)
 {
     static constexpr std::string_view written = "\"\\/bfnrt";
     static constexpr std::string_view meant = "\"\\/\b\f\n\r\t";
-    const char c = state.at < state.text.size() ? state.text[state.at] : 0;
+    const char c = at_position(state);
     if (c == 'u') {
         ++state.at;
         return read_unicode(state, out);
     }
-    const std::size_t which = c == 0 ? written.npos : written.find(c);
-    if (which == written.npos)
+    const std::size_t which = c == 0 ? std::string_view::npos : written.find(c);
+    if (which == std::string_view::npos)
         return fail(state, state.line,
                     "an escape must be \\\" \\\\ \\/ \\b \\f \\n \\r \\t"
                     " or \\u with four hex digits; after the \\ comes " +
@@ -307,7 +314,7 @@ bool read_value(parse& state, value& read, int depth);
 bool next_in_list(parse& state, char closing, const char* item, bool& more)
 {
     skip_space(state);
-    const char c = state.at < state.text.size() ? state.text[state.at] : 0;
+    const char c = at_position(state);
     if (c != ',' && c != closing)
         return fail(state, state.line,
                     std::string("',' or '") + closing + "' must follow " +
@@ -322,7 +329,7 @@ bool read_array(parse& state, value& array, int depth)
     array.type = kind::array;
     ++state.at;
     skip_space(state);
-    if (state.at < state.text.size() && state.text[state.at] == ']') {
+    if (at_position(state) == ']') {
         ++state.at;
         return true;
     }
@@ -338,7 +345,7 @@ bool read_array(parse& state, value& array, int depth)
 bool read_field(parse& state, value& object, int depth)
 {
     skip_space(state);
-    if (state.at >= state.text.size() || state.text[state.at] != '"')
+    if (at_position(state) != '"')
         return fail(state, state.line,
                     "a field's name, in quotes, must come here; it is " +
                         met(state));
@@ -346,7 +353,7 @@ bool read_field(parse& state, value& object, int depth)
     if (!read_text(state, object.names.back()))
         return false;
     skip_space(state);
-    if (state.at >= state.text.size() || state.text[state.at] != ':')
+    if (at_position(state) != ':')
         return fail(state, state.line,
                     "':' must follow a field's name; it is " + met(state));
     ++state.at;
@@ -359,7 +366,7 @@ bool read_object(parse& state, value& object, int depth)
     object.type = kind::object;
     ++state.at;
     skip_space(state);
-    if (state.at < state.text.size() && state.text[state.at] == '}') {
+    if (at_position(state) == '}') {
         ++state.at;
         return true;
     }
@@ -375,7 +382,7 @@ bool read_value(parse& state, value& read, int depth)
 {
     skip_space(state);
     read.line = state.line;
-    const char c = state.at < state.text.size() ? state.text[state.at] : 0;
+    const char c = at_position(state);
     if ((c == '[' || c == '{') && depth == most_json_depth)
         return fail(state, state.line,
                     "arrays and objects must nest at most " +
@@ -408,7 +415,8 @@ std::string utf8_fault(std::string_view text)
                    ": the text must be UTF-8; it holds the byte " + byte +
                    ", which is no part of a UTF-8 character there";
         }
-        line += text[at] == '\n';
+        if (text[at] == '\n')
+            ++line;
         at += length;
     }
     return {};

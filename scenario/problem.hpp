@@ -38,7 +38,7 @@ inline constexpr int most_tests = 16;
 // learner: short enough for every line of the dialogue that prints one.
 inline constexpr std::size_t most_text_bytes = 48;
 // The largest problem file, in bytes.
-inline constexpr std::size_t most_problem_bytes = 64 * 1024;
+inline constexpr std::size_t most_problem_bytes = std::size_t{64} * 1024;
 
 struct problem_pattern {
     std::string name;            // "Wolf": the Learn report's error line

@@ -40,15 +40,18 @@ std::optional<char32_t> first_control(std::string_view text)
     return std::nullopt;
 }
 
-// A text as a message quotes it: control characters by their names, and
-// cut after most_text_bytes, at the end of a character.
+// A text as a message quotes it: control characters as JSON writes them
+// ("\u000A"), and cut after most_text_bytes, at the end of a character.
 std::string quoted(std::string_view text)
 {
     std::string shown = "\"";
     std::size_t at = 0;
     while (at < text.size() && at < most_text_bytes) {
         if (const std::optional<char32_t> control = control_at(text, at)) {
-            shown += json::code_point_name(*control);
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04X",
+                          static_cast<unsigned>(*control));
+            shown += escape;
             at += *control < 0x80 ? 1 : 2;
         } else {
             shown += text[at++];
@@ -104,6 +107,12 @@ std::string field_path(const std::string& object, std::string_view field)
                           : object + "." + std::string(field);
 }
 
+// How a message names the object at the path: the top one "the problem".
+std::string object_called(const std::string& path)
+{
+    return path.empty() ? "the problem" : path;
+}
+
 // The object's field for each of the names it may have, null where it has
 // none; an unknown field or one given twice is refused.
 template <std::size_t count>
@@ -111,7 +120,7 @@ bool sort_fields(taking& reading, const value& object, const std::string& path,
                  const std::array<std::string_view, count>& names,
                  std::array<const value*, count>& fields)
 {
-    const std::string what = path.empty() ? "the problem" : path;
+    const std::string what = object_called(path);
     fields.fill(nullptr);
     for (std::size_t k = 0; k < object.names.size(); ++k) {
         const value& field = object.items[k];
@@ -137,8 +146,8 @@ bool sort_fields(taking& reading, const value& object, const std::string& path,
 bool require(taking& reading, const value& object, const std::string& path,
              const value* field, std::string_view name)
 {
-    return field ||
-           reading.refuse(object, path.empty() ? "the problem" : path,
+    return field != nullptr ||
+           reading.refuse(object, object_called(path),
                           "have the field " + std::string(name), "it has none");
 }
 
@@ -251,7 +260,7 @@ bool take_pattern(taking& reading, const value& pattern,
     std::array<const value*, 4> field{};
     if (!sort_fields(reading, pattern, path, field_names, field))
         return false;
-    for (std::size_t k : {0u, 2u, 3u})
+    for (std::size_t k : {0U, 2U, 3U})
         if (!require(reading, pattern, path, field[k], field_names[k]))
             return false;
     const std::string name_path = field_path(path, "name");
@@ -264,8 +273,9 @@ bool take_pattern(taking& reading, const value& pattern,
                                   other + " is also " + quoted(name));
     names.emplace_back(taken.name, name_path);
     taken.called = taken.name;
-    return (!field[1] || take_text(reading, *field[1],
-                                   field_path(path, "called"), taken.called)) &&
+    return (field[1] == nullptr ||
+            take_text(reading, *field[1], field_path(path, "called"),
+                      taken.called)) &&
            take_values(reading, *field[2], field_path(path, "answers"),
                        sizes.questions.size(), true, taken.answers) &&
            take_values(reading, *field[3], field_path(path, "targets"),
@@ -309,8 +319,9 @@ bool take_problem(taking& reading, const value& top, problem& taken)
            take_hidden(reading, *field[3], taken.hidden) &&
            take_patterns(reading, *field[4], "patterns", 1, most_patterns,
                          taken, names, taken.patterns) &&
-           (!field[5] || take_patterns(reading, *field[5], "tests", 0,
-                                       most_tests, taken, names, taken.tests));
+           (field[5] == nullptr ||
+            take_patterns(reading, *field[5], "tests", 0, most_tests, taken,
+                          names, taken.tests));
 }
 
 problem_reading refused(std::string refusal)
@@ -341,13 +352,13 @@ problem_reading read_problem_file(const char* path)
     // One byte more than a problem may hold tells a file that is too long.
     std::string text(most_problem_bytes + 1, '\0');
     text.resize(std::fread(text.data(), 1, text.size(), file));
-    const int error = std::ferror(file) ? errno : 0;
+    const int error = std::ferror(file) != 0 ? errno : 0;
     long size = -1;
-    if (!error && text.size() > most_problem_bytes &&
+    if (error == 0 && text.size() > most_problem_bytes &&
         std::fseek(file, 0, SEEK_END) == 0)
         size = std::ftell(file);
     std::fclose(file);
-    if (error)
+    if (error != 0)
         return refused(std::string("the problem file cannot be read: ") +
                        std::strerror(error));
     if (text.size() > most_problem_bytes)

@@ -81,7 +81,7 @@ TEST(BuiltInProblems, StoryTestAddsTheWolfInGrandmasClothes)
 {
     const problem story = built_in("story_test.json");
     expect_velmor_story(story);
-    ASSERT_EQ(story.tests.size(), 1u);
+    ASSERT_EQ(story.tests.size(), 1U);
     const problem_pattern& disguised = story.tests[0];
     EXPECT_EQ(disguised.name, "Wolf in Grandma's clothes");
     const std::vector<double> answers = {1, 1, 1, 1, 1, 0};
@@ -95,13 +95,14 @@ TEST(BuiltInProblems, StoryTestAddsTheWolfInGrandmasClothes)
 void expect_parity(const problem& task, std::size_t inputs)
 {
     ASSERT_EQ(task.questions.size(), inputs);
-    ASSERT_EQ(task.behaviours.size(), 1u);
+    ASSERT_EQ(task.behaviours.size(), 1U);
     ASSERT_EQ(task.patterns.size(), std::size_t{1} << inputs);
     std::set<std::vector<double>> seen;
     for (const problem_pattern& pattern : task.patterns) {
         int ones = 0;
         for (double answer : pattern.answers)
-            ones += answer == 1;
+            if (answer == 1)
+                ++ones;
         EXPECT_EQ(pattern.targets[0], ones % 2 ? 0.9 : 0.1) << pattern.name;
         EXPECT_TRUE(seen.insert(pattern.answers).second) << pattern.name;
     }
@@ -121,9 +122,9 @@ TEST(BuiltInProblems, EncoderMapsEachLineOnItself)
 {
     const problem encoder = built_in("encoder.json");
     EXPECT_EQ(encoder.hidden, 2);
-    ASSERT_EQ(encoder.questions.size(), 4u);
-    ASSERT_EQ(encoder.behaviours.size(), 4u);
-    ASSERT_EQ(encoder.patterns.size(), 4u);
+    ASSERT_EQ(encoder.questions.size(), 4U);
+    ASSERT_EQ(encoder.behaviours.size(), 4U);
+    ASSERT_EQ(encoder.patterns.size(), 4U);
     for (std::size_t k = 0; k < 4; ++k)
         for (std::size_t j = 0; j < 4; ++j) {
             EXPECT_EQ(encoder.patterns[k].answers[j], j == k ? 1 : 0);

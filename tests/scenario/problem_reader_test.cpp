@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,15 +39,25 @@ const std::string good_problem = R"({
 }
 )";
 
-// The good problem with its one `part` replaced.
+using replacements = std::vector<std::pair<std::string, std::string>>;
+
+// The good problem with each part, found once in it, replaced.
+std::string with(const replacements& changes)
+{
+    std::string text = good_problem;
+    for (const auto& [part, replacement] : changes) {
+        const std::size_t at = text.find(part);
+        EXPECT_NE(at, std::string::npos) << part;
+        EXPECT_EQ(text.find(part, at + 1), std::string::npos) << part;
+        if (at != std::string::npos)
+            text.replace(at, part.size(), replacement);
+    }
+    return text;
+}
+
 std::string with(const std::string& part, const std::string& replacement)
 {
-    const std::size_t at = good_problem.find(part);
-    EXPECT_NE(at, std::string::npos) << part;
-    EXPECT_EQ(good_problem.find(part, at + 1), std::string::npos) << part;
-    std::string text = good_problem;
-    return at == std::string::npos ? text
-                                   : text.replace(at, part.size(), replacement);
+    return with(replacements{{part, replacement}});
 }
 
 // `count` patterns of the good problem's shape, on one line.
@@ -54,7 +65,7 @@ std::string patterns(const char* prefix, int count)
 {
     std::string list;
     for (int k = 0; k < count; ++k)
-        list += std::string(k ? ", " : "") + "{\"name\": \"" + prefix +
+        list += std::string(k > 0 ? ", " : "") + "{\"name\": \"" + prefix +
                 std::to_string(k) +
                 "\", \"answers\": [1, 0], \"targets\": [0.9]}";
     return "[" + list + "]";
@@ -75,13 +86,13 @@ TEST(ProblemReader, TakesTheGoodProblemWhole)
     EXPECT_EQ(taken.questions, (std::vector<std::string>{"One?", "Two?"}));
     EXPECT_EQ(taken.behaviours, std::vector<std::string>{"Acts"});
     EXPECT_EQ(taken.hidden, 2);
-    ASSERT_EQ(taken.patterns.size(), 2u);
+    ASSERT_EQ(taken.patterns.size(), 2U);
     EXPECT_EQ(taken.patterns[0].name, "A");
     EXPECT_EQ(taken.patterns[0].called, "A");
     EXPECT_EQ(taken.patterns[1].called, "the B");
     EXPECT_EQ(taken.patterns[1].answers, (std::vector<double>{0, 1}));
     EXPECT_EQ(taken.patterns[0].targets, std::vector<double>{0.9});
-    ASSERT_EQ(taken.tests.size(), 1u);
+    ASSERT_EQ(taken.tests.size(), 1U);
     EXPECT_EQ(taken.tests[0].name, "C");
     EXPECT_EQ(taken.tests[0].targets, std::vector<double>{0.5});
 }
@@ -108,6 +119,12 @@ std::vector<refused_case> problem_faults()
         {"question with U+0000", with("\"Two?\"", R"("\u0000Two?")"),
          "line 3: questions[1] must hold no control character but a tab;"
          " it holds U+0000"},
+        {"behaviour with a backspace", with("\"Acts\"", R"("Acts\b")"),
+         "line 4: behaviours[0] must hold no control character but a tab;"
+         " it holds U+0008"},
+        {"behaviour with a form feed", with("\"Acts\"", R"("\fActs")"),
+         "line 4: behaviours[0] must hold no control character but a tab;"
+         " it holds U+000C"},
         {"behaviour with U+007F", with("\"Acts\"", R"("Acts\u007f")"),
          "line 4: behaviours[0] must hold no control character but a tab;"
          " it holds U+007F"},
@@ -207,6 +224,16 @@ std::vector<refused_case> problem_faults()
         {"unknown field of the problem", with("\"hidden\"", "\"hiden\""),
          "line 5: the problem must have only the fields learner, questions,"
          " behaviours, hidden, patterns, tests; it has \"hiden\""},
+        {"unknown field with a control character",
+         with("\"hidden\"", R"("hid\u0085\nden")"),
+         "line 5: the problem must have only the fields learner, questions,"
+         " behaviours, hidden, patterns, tests; it has "
+         "\"hid\\u0085\\u000Aden\""},
+        {"unknown field of a long name",
+         with("\"hidden\"", '"' + long_text + "\u00e9\""),
+         "line 5: the problem must have only the fields learner, questions,"
+         " behaviours, hidden, patterns, tests; it has \"" +
+             long_text.substr(0, 48) + "...\""},
         {"unknown field of a pattern",
          with("\"answers\": [0, 1]", "\"anwsers\": [0, 1]"),
          "line 8: patterns[1] must have only the fields name, called,"
@@ -256,8 +283,9 @@ std::vector<refused_case> json_faults()
     const auto as_hidden = [&hidden](const std::string& written) {
         return with(hidden, "\"hidden\": " + written);
     };
-    const std::string line1 = "line 1: ", line3 = "line 3: ",
-                      line5 = "line 5: ";
+    const std::string line1 = "line 1: ";
+    const std::string line3 = "line 3: ";
+    const std::string line5 = "line 5: ";
     const std::string not_utf8 = "the text must be UTF-8; it holds the byte ";
     const std::string no_part = ", which is no part of a UTF-8 character there";
     const std::string escape_rule =
@@ -363,6 +391,199 @@ TEST(ProblemReader, RefusesTextThatIsNotJsonWithTheLineOfTheFault)
         EXPECT_FALSE(reading.taken) << row.fault;
         EXPECT_EQ(reading.refusal, row.refusal) << row.fault;
     }
+}
+
+// A problem of the given size, its texts numbered: "Q1?", "B1", "P1", "T1";
+// pattern k answers 1 to question k alone, with 0.25 on every target.
+std::string sized_problem(int questions, int hidden, int behaviours,
+                          int training, int tests)
+{
+    const auto list = [](int count, const std::string& format) {
+        std::string items;
+        for (int k = 1; k <= count; ++k) {
+            std::string item = format;
+            item.replace(item.find('#'), 1, std::to_string(k));
+            items += (k > 1 ? ", " : "") + item;
+        }
+        return "[" + items + "]";
+    };
+    const auto patterns = [&](int count, const char* prefix) {
+        std::string items;
+        for (int k = 0; k < count; ++k) {
+            std::string answers;
+            for (int j = 0; j < questions; ++j)
+                answers +=
+                    std::string(j > 0 ? ", " : "") + (j == k ? "1" : "0");
+            items += std::string(k > 0 ? ",\n    " : "") + "{\"name\": \"" +
+                     prefix + std::to_string(k + 1) + "\", \"answers\": [" +
+                     answers + "], \"targets\": " + list(behaviours, "0.2#") +
+                     "}";
+        }
+        return "[" + items + "]";
+    };
+    return "{\"learner\": \"L\", \"questions\": " + list(questions, "\"Q#?\"") +
+           ",\n \"behaviours\": " + list(behaviours, "\"B#\"") +
+           ",\n \"hidden\": " + std::to_string(hidden) +
+           ",\n \"patterns\": " + patterns(training, "P") +
+           ",\n \"tests\": " + patterns(tests, "T") + "}";
+}
+
+TEST(ProblemReader, TakesTheSmallestAndTheLargestProblem)
+{
+    const problem_reading smallest = read_problem(sized_problem(1, 1, 1, 1, 0));
+    ASSERT_TRUE(smallest.taken) << smallest.refusal;
+    EXPECT_EQ(smallest.taken->questions, std::vector<std::string>{"Q1?"});
+    EXPECT_EQ(smallest.taken->behaviours, std::vector<std::string>{"B1"});
+    EXPECT_EQ(smallest.taken->hidden, 1);
+    ASSERT_EQ(smallest.taken->patterns.size(), 1U);
+    EXPECT_EQ(smallest.taken->patterns[0].answers, std::vector<double>{1});
+    EXPECT_EQ(smallest.taken->patterns[0].targets, std::vector<double>{0.21});
+    EXPECT_TRUE(smallest.taken->tests.empty());
+
+    const problem_reading largest =
+        read_problem(sized_problem(most_questions, most_hidden, most_behaviours,
+                                   most_patterns, most_tests));
+    ASSERT_TRUE(largest.taken) << largest.refusal;
+    const problem& taken = *largest.taken;
+    EXPECT_EQ(taken.questions.size(), 8U);
+    EXPECT_EQ(taken.behaviours.size(), 8U);
+    EXPECT_EQ(taken.hidden, 8);
+    ASSERT_EQ(taken.patterns.size(), 16U);
+    ASSERT_EQ(taken.tests.size(), 16U);
+    EXPECT_EQ(taken.questions[7], "Q8?");
+    EXPECT_EQ(taken.behaviours[7], "B8");
+    EXPECT_EQ(taken.patterns[15].name, "P16");
+    EXPECT_EQ(taken.tests[15].called, "T16");
+    EXPECT_EQ(taken.tests[7].answers,
+              (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(
+        taken.tests[0].targets,
+        (std::vector<double>{0.21, 0.22, 0.23, 0.24, 0.25, 0.26, 0.27, 0.28}));
+}
+
+TEST(ProblemReader, DecodesEveryEscapeIntoUtf8)
+{
+    const problem_reading reading = read_problem(with({
+        {"\"Tester\"", R"("\u0054\tx")"},
+        {"\"One?\"", R"("Say \"hi\"\\\/?")"},
+        {"\"Two?\"", R"("Caf\u00e9 \u20AC\ud83d\ude00?")"},
+    }));
+    ASSERT_TRUE(reading.taken) << reading.refusal;
+    EXPECT_EQ(reading.taken->learner, "T\tx");
+    EXPECT_EQ(reading.taken->questions[0], "Say \"hi\"\\/?");
+    EXPECT_EQ(reading.taken->questions[1],
+              "Caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80?");
+}
+
+// A text's limit counts bytes: 24 two-byte characters fit, 25 do not.
+TEST(ProblemReader, CountsTextsInBytes)
+{
+    std::string accents;
+    for (int k = 0; k < 24; ++k)
+        accents += "\xC3\xA9";
+    const problem_reading fits =
+        read_problem(with("\"A\"", '"' + accents + '"'));
+    ASSERT_TRUE(fits.taken) << fits.refusal;
+    EXPECT_EQ(fits.taken->patterns[0].name, accents);
+    EXPECT_EQ(fits.taken->patterns[0].called, accents);
+    EXPECT_EQ(read_problem(with("\"A\"", "\"\xC3\xA9" + accents + '"')).refusal,
+              "line 7: patterns[0].name must be a text of 1 to 48 bytes;"
+              " it has 50");
+}
+
+// A byte order mark, CR LF line ends, numbers in every form of JSON's
+// grammar, and no tests.
+TEST(ProblemReader, TakesJsonInItsOtherForms)
+{
+    const std::string lf_text =
+        "\xEF\xBB\xBF" + with({
+                             {"\"hidden\": 2", "\"hidden\": 2.0e0"},
+                             {"[1, 0]", "[1.0, -0]"},
+                             {"[0, 1]", "[0E+3, 1e-0]"},
+                             {"[0.9]", "[9E-1]"},
+                             {"[0.1]", "[1]"},
+                             {",\n  \"tests\": " + good_tests, ""},
+                         });
+    std::string text;
+    for (char c : lf_text)
+        text += c == '\n' ? "\r\n" : std::string(1, c);
+    const problem_reading reading = read_problem(text);
+    ASSERT_TRUE(reading.taken) << reading.refusal;
+    EXPECT_EQ(reading.taken->learner, "Tester");
+    EXPECT_EQ(reading.taken->hidden, 2);
+    EXPECT_EQ(reading.taken->patterns[0].answers, (std::vector<double>{1, 0}));
+    EXPECT_EQ(reading.taken->patterns[1].answers, (std::vector<double>{0, 1}));
+    EXPECT_EQ(reading.taken->patterns[0].targets, std::vector<double>{0.9});
+    EXPECT_EQ(reading.taken->patterns[1].targets, std::vector<double>{1});
+    EXPECT_TRUE(reading.taken->tests.empty());
+    EXPECT_EQ(read_problem(text + "x").refusal,
+              "line 11: the text must end after its top value; it goes on"
+              " with 'x'");
+}
+
+// A file of its own in the temporary folder, holding the bytes, removed
+// at the end of the test. Its name is drawn afresh in each process, since
+// other runs of the suite may share the folder.
+class scratch_file
+{
+  public:
+    scratch_file(const char* name, const std::string& bytes)
+        : path_(testing::TempDir() + std::to_string(std::random_device{}()) +
+                name)
+    {
+        std::FILE* file = std::fopen(path_.c_str(), "wb");
+        EXPECT_TRUE(file) << path_;
+        if (file) {
+            EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file),
+                      bytes.size());
+            std::fclose(file);
+        }
+    }
+    scratch_file(const scratch_file&) = delete;
+    scratch_file& operator=(const scratch_file&) = delete;
+    ~scratch_file()
+    {
+        std::remove(path_.c_str());
+    }
+
+    problem_reading read() const
+    {
+        return read_problem_file(path_.c_str());
+    }
+
+  private:
+    std::string path_;
+};
+
+TEST(ProblemFileReader, TakesAFileOfTheLargestSizeAndNoMore)
+{
+    std::string largest = good_problem;
+    largest.resize(most_problem_bytes, ' ');
+    const problem_reading fits = scratch_file("largest.json", largest).read();
+    ASSERT_TRUE(fits.taken) << fits.refusal;
+    EXPECT_EQ(fits.taken->learner, "Tester");
+    const problem_reading over =
+        scratch_file("over.json", largest + "   ").read();
+    EXPECT_FALSE(over.taken);
+    EXPECT_EQ(over.refusal,
+              "a problem file must hold at most 65536 bytes; it holds 65539");
+}
+
+TEST(ProblemFileReader, SaysWhyAFileCannotBeRead)
+{
+    const std::string missing = testing::TempDir() + "no such problem.json";
+    EXPECT_EQ(read_problem_file(missing.c_str()).refusal,
+              std::string("the problem file cannot be opened: ") +
+                  std::strerror(ENOENT));
+#ifdef __linux__
+    EXPECT_EQ(read_problem_file(testing::TempDir().c_str()).refusal,
+              std::string("the problem file cannot be read: ") +
+                  std::strerror(EISDIR));
+#endif
+    const scratch_file latin1("latin1.json", with("\"Acts\"", "\"Caf\xE9\""));
+    EXPECT_EQ(latin1.read().refusal,
+              "line 4: the text must be UTF-8; it holds the byte 0xE9, which"
+              " is no part of a UTF-8 character there");
 }
 
 } // namespace
