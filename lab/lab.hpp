@@ -34,5 +34,7 @@ struct lab_watch {
 // report's threshold), or 0 when no n up to `iterations` does.
 int run_lab(const lab_settings& settings, int iterations,
             const lab_watch& watch);
+// The same run with nothing watching it, as a sweep's cells are run.
+int run_lab(const lab_settings& settings, int iterations);
 
 } // namespace velmor

@@ -21,8 +21,12 @@ static bool all_learnt()
                        [](double error) { return error <= error_threshold; });
 }
 
-int run_lab(const lab_settings& settings, int iterations,
-            const lab_watch& watch)
+// The run, `starting()` called before each iteration and `done(error)`
+// after it; each of the two run_labs has its own copy, so that a run that
+// nothing watches makes no call to a watch at all.
+template <typename Starting, typename Done>
+static int train_fresh(const lab_settings& settings, int iterations,
+                       Starting starting, Done done)
 {
     start_afresh();
     learning_rate = settings.rate;
@@ -33,13 +37,25 @@ int run_lab(const lab_settings& settings, int iterations,
     int learnt_at = 0;
     for (int n = 1; n <= iterations; ++n) {
         const std::int16_t presented = pattern;
-        watch.starting();
+        starting();
         bp_learn(pu, 1);
-        watch.done(pattern_err[presented]);
+        done(pattern_err[presented]);
         if (learnt_at == 0 && n >= training_patterns && all_learnt())
             learnt_at = n;
     }
     return learnt_at;
+}
+
+int run_lab(const lab_settings& settings, int iterations,
+            const lab_watch& watch)
+{
+    return train_fresh(settings, iterations, watch.starting, watch.done);
+}
+
+int run_lab(const lab_settings& settings, int iterations)
+{
+    return train_fresh(
+        settings, iterations, [] {}, [](double) {});
 }
 
 } // namespace velmor

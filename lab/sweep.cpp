@@ -81,7 +81,7 @@ std::string sweep_refusal(const sweep_grid& grid)
 static sweep_cell run_cell(const lab_settings& settings, int iterations)
 {
     sweep_cell cell{settings, 0, {}};
-    cell.learnt_at = run_lab(settings, iterations, {[] {}, [](double) {}});
+    cell.learnt_at = run_lab(settings, iterations);
     std::copy(std::begin(pattern_err), std::end(pattern_err), cell.errors);
     return cell;
 }

@@ -43,12 +43,17 @@ const asked = {
         const learntAt = train(made, settings);
         return { errors: made.view.errors(), learntAt, network: made.view.network() };
     },
-    // A cell of a sweep: the learnt count and the three patterns' errors at
-    // the end, as network() gives them, without the rest.
-    cell: (made, settings) => {
-        const learntAt = train(made, settings);
-        return { learntAt, patternErrors: made.view.network().patternErrors };
-    },
+    // Cells of a sweep, each its learnt count and the three patterns'
+    // errors at the end, as network() gives them, without the rest; trained
+    // with no view watching, since a cell keeps none of its iterations.
+    cells: ({ instance }, cells) => cells.map(({ rate, momentum, start, iterations }) => {
+        const learnt = instance._velmor_lab_cell(rate, momentum, start, iterations);
+        return {
+            learntAt: learnt === 0 ? null : learnt,
+            patternErrors: Array.from({ length: instance._velmor_view_training_patterns() },
+                (_, k) => instance._velmor_view_pattern_error(k)),
+        };
+    }),
     // velmor's own settings, the most iterations of a run, the patterns'
     // names and the Learn report's error threshold.
     own: ({ instance, view }) => ({
