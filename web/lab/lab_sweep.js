@@ -106,11 +106,12 @@ export function sweepCells(request, own, problemOf) {
     return { axes, cells, workers: pool.count, onProgress };
 }
 
-// The cells of one message to a worker: about batchIterations of training,
-// so that a cell of few iterations does not cost a message each way, yet at
-// most a quarter of a worker's share, so that the pool's workers end
-// together.
-const batchIterations = 20000;
+// The cells of one message to a worker: about batchIterations of training
+// (some 20 ms), so that a cell of few iterations does not cost a message
+// each way and a worker with two batches has work for longer than a frame
+// of the page's drawing the map; yet at most a quarter of a worker's
+// share, so that the pool's workers end together.
+const batchIterations = 100000;
 const batchSize = (cells, workers) => Math.max(1, Math.min(
     Math.ceil(batchIterations / cells[0].iterations), Math.ceil(cells.length / (4 * workers))));
 
@@ -140,7 +141,7 @@ export function sweepPool({ axes, cells, workers, onProgress }, makeWorker) {
         found[k] = { settings: cells[k], learntAt, finalErrors: patternErrors };
         ++doneCount;
         try {
-            onProgress?.({ done: doneCount, total: cells.length, cell: found[k], index: k });
+            onProgress?.({ done: doneCount, total: cells.length, cell: found[k], index: k, axes });
         } catch (fault) {
             end(`The sweep's onProgress failed: ${fault?.message ?? fault}`);
         }
