@@ -33,7 +33,7 @@ const laterRuns = 4;
 
 // In the page: the times of the single runs, first and later, and of each
 // grid's sweep on one worker and on the pool, in ms, with the time to the
-// first cell that came in.
+// first cells that came in: the workers' start and a first batch.
 async function timesInPage({ grids: requests, later }) {
     const { lab } = window.velmor;
     await lab.own();
@@ -113,9 +113,9 @@ console.log(`The lab's sweeps in headless Chromium against tools/sweep, ${runs} 
 grids.forEach((grid, g) => {
     const [page, tool] = [paged[g], native[g]];
     console.log(`  ${grid.name}:`);
-    console.log(`    one worker ${figures(page.one)} (its first cell after ${figures(page.oneFirst)}), ${perCell(page.one, grid)}; ` +
+    console.log(`    one worker ${figures(page.one)} (its first cells in after ${figures(page.oneFirst)}), ${perCell(page.one, grid)}; ` +
         `one native thread ${figures(tool.one)}, ${perCell(tool.one, grid)}; the page ${ratio(page.one, tool.one, targets.one)}`);
-    console.log(`    the pool of ${workers} workers ${figures(page.pool)} (its first cell after ${figures(page.poolFirst)}), ${perCell(page.pool, grid)}; ` +
+    console.log(`    the pool of ${workers} workers ${figures(page.pool)} (its first cells in after ${figures(page.poolFirst)}), ${perCell(page.pool, grid)}; ` +
         `${workers} native threads ${figures(tool.pool)}, ${perCell(tool.pool, grid)}; the page ${ratio(page.pool, tool.pool, targets.pool)}; ` +
         `native on every core ${figures(tool.every)}`);
 });
