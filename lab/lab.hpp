@@ -46,6 +46,8 @@ struct lab_watch {
 // when no n up to `iterations` does.
 int run_lab(const lab_settings& settings, int iterations,
             const lab_watch& watch);
+// The same run with nothing watching it, as a sweep's cells are run.
+int run_lab(const lab_settings& settings, int iterations);
 
 } // namespace VELMOR_EDITION
 } // namespace velmor

@@ -34,8 +34,12 @@ static void measure_tests(const lab_watch& watch)
     }
 }
 
-int run_lab(const lab_settings& settings, int iterations,
-            const lab_watch& watch)
+// The run: `starting()` before each iteration, then `tested()`, then
+// `done(error)` after it; each of the two run_labs has its own copy, so
+// that a run that nothing watches makes no call to a watch at all.
+template <typename Starting, typename Tested, typename Done>
+static int train_fresh(const lab_settings& settings, int iterations,
+                       Starting starting, Tested tested, Done done)
 {
     start_afresh();
     if (settings.task != nullptr)
@@ -48,15 +52,32 @@ int run_lab(const lab_settings& settings, int iterations,
     int learnt_at = 0;
     for (int n = 1; n <= iterations; ++n) {
         const std::int16_t presented = pattern;
-        watch.starting();
-        if (watch.tested != nullptr)
-            measure_tests(watch);
+        starting();
+        tested();
         bp_learn(pu, 1);
-        watch.done(pattern_err[presented]);
+        done(pattern_err[presented]);
         if (learnt_at == 0 && n >= training_patterns && all_learnt())
             learnt_at = n;
     }
     return learnt_at;
+}
+
+int run_lab(const lab_settings& settings, int iterations,
+            const lab_watch& watch)
+{
+    return train_fresh(
+        settings, iterations, watch.starting,
+        [&watch] {
+            if (watch.tested != nullptr)
+                measure_tests(watch);
+        },
+        watch.done);
+}
+
+int run_lab(const lab_settings& settings, int iterations)
+{
+    return train_fresh(
+        settings, iterations, [] {}, [] {}, [](double) {});
 }
 
 } // namespace VELMOR_EDITION

@@ -26,9 +26,12 @@ std::uint32_t axis_setting(const sweep_axis<std::uint32_t>& axis, int i)
 {
     if (axis.steps == 1)
         return axis.from;
+    // The value is scaled / q, scaled at least q (the value at least 1), so
+    // halves up it is floor((2 * scaled + q) / (2 * q)).
+    const std::int64_t q = axis.steps - 1;
     const std::int64_t from = axis.from;
-    const std::int64_t span = std::int64_t{axis.to} - from;
-    return static_cast<std::uint32_t>(from + span * i / (axis.steps - 1));
+    const std::int64_t scaled = from * q + (std::int64_t{axis.to} - from) * i;
+    return static_cast<std::uint32_t>((2 * scaled + q) / (2 * q));
 }
 
 int cell_count(const sweep_grid& grid)
@@ -83,7 +86,7 @@ std::string sweep_refusal(const sweep_grid& grid)
 static sweep_cell run_cell(const lab_settings& settings, int iterations)
 {
     sweep_cell cell{settings, 0, {}};
-    cell.learnt_at = run_lab(settings, iterations, {[] {}, [](double) {}});
+    cell.learnt_at = run_lab(settings, iterations);
     std::copy(pattern_err, pattern_err + training_patterns, cell.errors);
     return cell;
 }

@@ -48,8 +48,10 @@ struct sweep_grid {
 
 // Setting i of an axis, i = 0 to steps - 1, as the page works it out too:
 // from + (to - from) * i / (steps - 1), in doubles, from left to right; for
-// the start, the same in 64-bit integers, the division rounding towards
-// zero. With one step, from.
+// the start, that value worked exactly and rounded to the nearest whole
+// number, halves up, which is what the page's rounding of its double gives
+// (its error is far smaller than a value's distance from a half). With one
+// step, from.
 double axis_setting(const sweep_axis<double>& axis, int i);
 std::uint32_t axis_setting(const sweep_axis<std::uint32_t>& axis, int i);
 

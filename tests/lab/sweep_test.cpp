@@ -50,7 +50,8 @@ void expect_same_cell(const sweep_cell& swept, const sweep_cell& alone)
 }
 
 // The settings of each axis, worked by hand: from + (to - from) * i /
-// (steps - 1) in doubles, and in integers for the start.
+// (steps - 1) in doubles, and for the start that value rounded to the
+// nearest whole number, halves up, as the page rounds it.
 TEST(SweepGrid, SettingsFollowTheOneRule)
 {
     const sweep_axis<double> rate{0.1, 0.5, 3};
@@ -60,13 +61,18 @@ TEST(SweepGrid, SettingsFollowTheOneRule)
     const sweep_axis<double> single{0.25, 7.0, 1};
     EXPECT_EQ(bits(axis_setting(single, 0)), bits(0.25));
     const sweep_axis<std::uint32_t> starts[] = {
-        {1, 10, 4}, {10, 1, 4}, {1, 10, 3}, {4294967295U, 4294967291U, 3}};
+        {1, 10, 4},         {10, 1, 4}, {1, 10, 3},
+        {1, 2, 4},          {10, 8, 4}, {4294967295U, 4294967291U, 3},
+        {1, 4000000000U, 5}};
     const std::vector<std::uint32_t> expected[] = {
         {1, 4, 7, 10},
         {10, 7, 4, 1},
-        {1, 5, 10},
-        {4294967295U, 4294967293U, 4294967291U}};
-    for (int a = 0; a < 4; ++a)
+        {1, 6, 10}, // 5.5 rounds up
+        {1, 1, 2, 2},
+        {10, 9, 9, 8},
+        {4294967295U, 4294967293U, 4294967291U},
+        {1, 1000000001U, 2000000001U, 3000000000U, 4000000000U}};
+    for (int a = 0; a < 7; ++a)
         for (int i = 0; i < starts[a].steps; ++i)
             EXPECT_EQ(axis_setting(starts[a], i), expected[a][i]) << a << i;
 }

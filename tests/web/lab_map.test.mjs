@@ -4,7 +4,8 @@
 // their learnt counts and crossed where they never learn, with velmor's own
 // settings ringed; walked with the arrow keys, a cell's figures are those
 // of lab.sweep and Enter runs it as a lab run; over starts a histogram;
-// axe finds nothing with the map at a desk and on a phone.
+// the map drawn as the cells come in, at most once a frame; axe finds
+// nothing with the map at a desk and on a phone.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -130,6 +131,54 @@ test('over starts alone, a histogram of the learnt counts and a hatched bar of t
         return count;
     });
     assert.equal(counted.reduce((sum, count) => sum + count, 0), swept.length - never);
+    await page.close();
+});
+
+// In the page: each time cells of the grid are drawn into the map, the
+// frame it happened in (a count of animation frames), the cells drawn then
+// and how many the map holds, in window.mapDraws. The map's final drawing
+// puts a whole new SVG in and is not counted.
+function watchMapDraws() {
+    window.mapDraws = [];
+    let frames = 0;
+    const count = () => {
+        ++frames;
+        requestAnimationFrame(count);
+    };
+    requestAnimationFrame(count);
+    new MutationObserver((records) => {
+        const added = records.flatMap(({ addedNodes }) => [...addedNodes].filter((node) => node.dataset?.cell !== undefined));
+        if (added.length > 0) {
+            window.mapDraws.push({
+                frame: frames, held: document.querySelectorAll('#lab-map [data-cell]').length,
+                cells: added.map((cell) => [Number(cell.dataset.cell), cell.querySelector('rect').getAttribute('fill')]),
+            });
+        }
+    }).observe(document.getElementById('lab-map'), { childList: true, subtree: true });
+}
+
+test('the map is drawn as the cells come in, at most once a frame, each cell as the finished map has it', { timeout: 120000 }, async () => {
+    const { page } = await velmorPage.open();
+    await openLab(page);
+    await typeInto(page, { 'lab-sweep-first-steps': '40', 'lab-sweep-second-steps': '40', 'lab-sweep-iterations': '20000' });
+    await page.evaluate(watchMapDraws);
+    await page.evaluate(() => document.querySelector('#lab-sweep-form button[type="submit"]').click());
+    await page.waitForFunction(() => /^Sweep of 1600 cells done/.test(document.getElementById('lab-sweep-status').textContent),
+        null, { timeout: 100000 });
+    const draws = await page.evaluate(() => window.mapDraws);
+    const final = await page.evaluate(drawnCells);
+    assert.equal(final.length, 1600);
+    assert.ok(draws.length > 1 && draws[0].held < 1600, `the cells came in over ${draws.length} draws`);
+    // One draw a frame, the cells held growing by those drawn.
+    draws.slice(1).forEach((draw, k) => {
+        assert.ok(draw.frame > draws[k].frame, `two draws in frame ${draw.frame}`);
+        assert.equal(draw.held, draws[k].held + draw.cells.length);
+    });
+    // Every cell drawn once, in its place, as the finished map colours it.
+    const drawn = draws.flatMap(({ cells }) => cells);
+    assert.equal(new Set(drawn.map(([k]) => k)).size, drawn.length);
+    for (const [k, fill] of drawn)
+        assert.equal(fill, final[k].fill, `cell ${k}`);
     await page.close();
 });
 

@@ -2,7 +2,8 @@
 // The lab's sweeps (web/lab/lab_sweep.js): each cell gives, to the bit,
 // what the native engine's run of its settings gives (tools/engine_state
 // --lab, under glibc's exp without fused multiply-add, as lab.test.mjs);
-// the cells' settings follow the axis rule; a cancelled sweep leaves no
+// the cells' settings follow the axis rule; a sweep's cells are those of
+// the native sweep tool's same grid (tools/sweep); a cancelled sweep leaves no
 // worker of its pool running and the lab usable; bad sweeps are refused
 // with a plain message; velmor's dialogue goes on byte for byte while a
 // sweep trains.
@@ -16,6 +17,7 @@ import { answeredWithinATurn, enter, pageUnderTest, runNative } from './velmor_p
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const engineState = process.env.VELMOR_ENGINE_STATE ?? join(root, 'build/test/tools/engine_state');
+const sweepTool = process.env.VELMOR_SWEEP ?? join(root, 'build/test/tools/sweep');
 const withoutFma = { ...process.env, GLIBC_TUNABLES: 'glibc.cpu.hwcaps=-FMA,-AVX2' };
 
 // The native engine's learntAt and final errors for `settings`, in hex.
@@ -26,6 +28,24 @@ function nativeCell({ rate, momentum, start, iterations }) {
     assert.equal(run.status, 0, `${engineState}: ${run.error ?? run.stderr}`);
     const { learntAt, network: { patternErrors } } = JSON.parse(run.stdout);
     return { learntAt, finalErrors: patternErrors };
+}
+
+const hexOf = (value) => {
+    const bytes = Buffer.alloc(8);
+    bytes.writeDoubleBE(value);
+    return bytes.toString('hex');
+};
+
+// The native sweep tool's cells of `request`, each its settings, learnt
+// count and final errors, every double in hex as the tool writes it.
+function nativeSweep({ over, iterations, ...fixed }) {
+    const options = [...Object.entries(over), ...Object.entries(fixed)]
+        .flatMap(([setting, value]) => [`--${setting}`, ...[value].flat().map(String)]);
+    const run = spawnSync(sweepTool, [...options, '--iterations', String(iterations), '--threads', '3'], {
+        env: withoutFma, encoding: 'latin1', maxBuffer: 64 * 1024 * 1024,
+    });
+    assert.equal(run.status, 0, `${sweepTool}: ${run.error ?? run.stderr}`);
+    return JSON.parse(run.stdout).cells;
 }
 
 // In the page: the sweep of `request`, every final error in hex, and the
@@ -103,6 +123,24 @@ describe('a sweep', { timeout: 180000 }, () => {
             // The grid finds where learning works and where it does not.
             if (learnsAndFails)
                 assert.ok(swept.cells.some(({ learntAt }) => learntAt === null) && swept.cells.some(({ learntAt }) => learntAt !== null));
+        });
+    }
+
+    // Two settings, learnt and not; and starts, among them a value of
+    // 10.5, which rounds up. The tool writes the rate and the momentum in
+    // hex, the start whole.
+    for (const { request, learnsAndFails = false } of [
+        { request: { over: { rate: [0.3, 9.3, 4], momentum: [0.1, 0.95, 3] }, start: 7, iterations: 1500 }, learnsAndFails: true },
+        { request: { over: { start: [1, 20, 7] }, rate: 2, momentum: 0.5, iterations: 600 } },
+    ]) {
+        test(`gives the native sweep tool's cells to the bit: ${JSON.stringify(request)}`, async () => {
+            const swept = await session.page.evaluate(sweepInHex, request);
+            const cells = swept.cells.map(({ settings: { rate, momentum, start }, learntAt, finalErrors }) => ({
+                rate: hexOf(rate), momentum: hexOf(momentum), start, learntAt, errors: finalErrors,
+            }));
+            assert.deepEqual(cells, nativeSweep(request));
+            if (learnsAndFails)
+                assert.ok(cells.some(({ learntAt }) => learntAt === null) && cells.some(({ learntAt }) => learntAt !== null));
         });
     }
 

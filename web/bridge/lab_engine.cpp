@@ -118,4 +118,16 @@ EMSCRIPTEN_KEEPALIVE const double* velmor_lab_test_errors()
     return test_errors.data();
 }
 
+// Trains a fresh network as velmor_lab_run does, for a cell of a sweep,
+// which keeps only the learnt count and the patterns' final errors
+// (velmor_view_pattern_error): nothing watches its iterations, and the
+// view is left with no record, as a fresh instance holds it.
+EMSCRIPTEN_KEEPALIVE int velmor_lab_cell(double rate, double momentum,
+                                         unsigned start, int iterations)
+{
+    velmor::view_start_afresh();
+    return velmor::run_lab({rate, momentum, start, taken ? &*taken : nullptr},
+                           iterations);
+}
+
 } // extern "C"

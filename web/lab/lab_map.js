@@ -7,7 +7,9 @@
 // Each cell (or bar) is a button: hover or focus gives its figures, a
 // click, a tap, Enter or Space runs it as a lab run (`runCell`); the arrow
 // keys move between them, one tab stop for the whole map. The table of
-// cells behind the map (`table`) says the same in words.
+// cells behind the map (`table`) says the same in words. While a sweep
+// runs the map is drawn as its cells come in (`begin`, then `add`): where
+// a cell is not yet in, the grid's pale ground shows, without a button.
 
 // The scale of learnt counts: a cell is coloured by the first bin whose
 // upper end is at least its count, dark for those that learn soonest.
@@ -20,6 +22,7 @@ export const learntBins = [
     { upTo: 32767, colour: '#fde725' },
 ];
 const neverColour = '#ffffff';
+const pendingColour = '#e8e8e8';
 const markColour = '#1a1a1a';
 const focusColour = '#d4351c';
 const svgSpace = 'http://www.w3.org/2000/svg';
@@ -90,6 +93,7 @@ export class SweepMap {
     // hovered or focused, and runs a cell's settings with `runCell`.
     constructor(container, figures, own, runCell) {
         Object.assign(this, { container, figures, own, runCell, swept: null, width: 0 });
+        this.wire();
         new ResizeObserver(() => {
             if (this.swept !== null && Math.max(container.clientWidth, 280) !== this.width)
                 this.render();
@@ -101,10 +105,40 @@ export class SweepMap {
         this.render();
     }
 
+    // The map of a sweep over `axes` of `count` cells, none of them in yet.
+    begin(axes, count) {
+        this.draw({ axes, cells: Array.from({ length: count }) });
+    }
+
+    // Draws the cells come in since the last draw, each { index, cell }
+    // as lab.sweep's onProgress gives them: over starts the histogram
+    // again, which is a few bars, and in a grid each new cell alone, so
+    // that a frame's work is its new cells and not the whole map.
+    add(arrived) {
+        for (const { index, cell } of arrived)
+            this.swept.cells[index] = cell;
+        if (this.layout === undefined) {
+            this.render();
+            return;
+        }
+        const added = arrived.map(({ index }) => {
+            const button = this.cellButton(index);
+            this.buttons[index] = button;
+            return button;
+        });
+        this.cellGroup.append(...added);
+        if (!this.drawnButtons().some((button) => button.getAttribute('tabindex') === '0'))
+            this.buttons[arrived[0].index].setAttribute('tabindex', '0');
+    }
+
+    // Draws the whole map afresh; the cell or bar that had the focus keeps
+    // it, as the histogram is drawn again while its starts come in.
     render() {
         const { axes } = this.swept;
+        const focused = this.buttons?.indexOf(document.activeElement) ?? -1;
         this.width = Math.max(this.container.clientWidth, 280);
         const onlyStarts = axes.length === 1 && axes[0].setting === 'start';
+        this.layout = undefined;
         const { height, parts, buttons, summary } = onlyStarts ? this.histogram() : this.grid();
         this.buttons = buttons;
         this.svg = element('svg', { xmlns: svgSpace, width: this.width, height, viewBox: `0 0 ${this.width} ${height}`,
@@ -112,9 +146,10 @@ export class SweepMap {
         element('rect', { x: 0, y: 0, width: this.width, height, fill: '#ffffff' }), ...parts);
         this.focusRing = element('rect', { fill: 'none', stroke: focusColour, 'stroke-width': 3, visibility: 'hidden' });
         this.svg.append(this.focusRing);
-        buttons.forEach((button, k) => this.wire(button, k));
-        buttons[0].setAttribute('tabindex', '0');
+        buttons.find((button) => button !== undefined)?.setAttribute('tabindex', '0');
         this.container.replaceChildren(this.svg);
+        if (focused >= 0 && buttons[focused] !== undefined)
+            this.focusOn(buttons[focused]);
     }
 
     // The grid of one or two swept settings, the first across.
@@ -130,23 +165,13 @@ export class SweepMap {
         const plotHeight = size.y * up.values.length;
         const x = (i) => margin.left + i * size.x;
         const y = (j) => margin.top + (up.values.length - 1 - j) * size.y;
-        const buttons = cells.map((cell, k) => {
-            const [i, j] = [Math.floor(k / up.values.length), k % up.values.length];
-            const box = { x: x(i), y: y(j), width: size.x, height: size.y };
-            const never = cell.learntAt === null;
-            const button = element('g', { role: 'button', tabindex: '-1', 'aria-label': this.cellText(cell), 'data-cell': k },
-                element('rect', { ...box, fill: never ? neverColour : binColour(cell.learntAt), stroke: '#ffffff', 'stroke-width': 0.5 }));
-            if (never) {
-                const inset = Math.min(size.x, size.y) * 0.2;
-                const [left, right, top, bottom] = [box.x + inset, box.x + size.x - inset, box.y + inset, box.y + size.y - inset];
-                button.append(element('path', { d: `M${left} ${top}L${right} ${bottom}M${right} ${top}L${left} ${bottom}`,
-                    stroke: markColour, 'stroke-width': 1.2 }));
-            }
-            button.place = { ...box, across: i, up: j };
-            return button;
-        });
+        this.layout = { x, y, size, upCount: up.values.length };
+        const buttons = cells.map((cell, k) => (cell === undefined ? undefined : this.cellButton(k)));
+        this.cellGroup = element('g', { class: 'cells' }, ...buttons.filter((button) => button !== undefined));
         const bottom = margin.top + plotHeight;
-        const parts = [element('g', { class: 'cells' }, ...buttons),
+        // The cells not yet in show the pale ground under the grid.
+        const ground = element('rect', { x: margin.left, y: margin.top, width: plotWidth, height: plotHeight, fill: pendingColour });
+        const parts = [ground, this.cellGroup,
             ...this.axisLabels(across, labelled(across.values.length, size.x), (k) => [x(k) + size.x / 2, bottom + 16], 'middle'),
             element('text', { ...fontAttributes, x: margin.left + plotWidth / 2, y: bottom + 36, 'text-anchor': 'middle' }, across.setting)];
         if (up.setting !== null) {
@@ -155,10 +180,35 @@ export class SweepMap {
                     transform: `rotate(-90 12 ${margin.top + plotHeight / 2})` }, up.setting));
         }
         parts.push(...this.ownMark(across, up, x, y, size));
-        const never = cells.filter(({ learntAt }) => learntAt === null).length;
+        const never = cells.filter((cell) => cell?.learntAt === null).length;
         const summary = `A map of ${cells.length} lab runs over ${axes.map(({ setting }) => setting).join(' and ')}, `
             + `${never} of them never learnt; each cell a button that runs it`;
         return { height: bottom + margin.bottom, parts, buttons, summary };
+    }
+
+    // The box of cell k of the grid, and where it is across and up.
+    cellPlace(k) {
+        const { x, y, size, upCount } = this.layout;
+        const [i, j] = [Math.floor(k / upCount), k % upCount];
+        return { x: x(i), y: y(j), width: size.x, height: size.y, across: i, up: j };
+    }
+
+    // The button of cell k of the grid: its colour, and a cross when it
+    // never learnt.
+    cellButton(k) {
+        const cell = this.swept.cells[k];
+        const { across, up, ...box } = this.cellPlace(k);
+        const never = cell.learntAt === null;
+        const button = element('g', { role: 'button', tabindex: '-1', 'aria-label': this.cellText(cell), 'data-cell': k },
+            element('rect', { ...box, fill: never ? neverColour : binColour(cell.learntAt), stroke: '#ffffff', 'stroke-width': 0.5 }));
+        if (never) {
+            const inset = Math.min(box.width, box.height) * 0.2;
+            const [left, right, top, bottom] = [box.x + inset, box.x + box.width - inset, box.y + inset, box.y + box.height - inset];
+            button.append(element('path', { d: `M${left} ${top}L${right} ${bottom}M${right} ${top}L${left} ${bottom}`,
+                stroke: markColour, 'stroke-width': 1.2 }));
+        }
+        button.place = { ...box, across, up };
+        return button;
     }
 
     axisLabels({ values }, picked, at, anchor) {
@@ -183,7 +233,7 @@ export class SweepMap {
 
     // The histogram of a sweep over the start alone.
     histogram() {
-        const { cells } = this.swept;
+        const cells = this.swept.cells.filter((cell) => cell !== undefined);
         const bars = barsOf(cells);
         const plotWidth = this.width - margin.left - margin.right;
         const plotHeight = 180;
@@ -228,32 +278,39 @@ export class SweepMap {
         return low === null ? `never learnt: ${starts}` : `learnt after ${low} to ${high}: ${starts}`;
     }
 
-    // The cell or bar that `button` is, given the figures on hover and
-    // focus, run on a click or a key, and the arrows' moves.
-    wire(button, k) {
-        const text = button.getAttribute('aria-label');
-        const show = () => {
-            this.figures.textContent = text;
+    // The map's buttons, each a cell or a bar: hover and focus give its
+    // figures, a click or Enter or Space runs it, the arrows move between
+    // them. The listeners are the container's, so that a cell drawn as it
+    // comes in needs none of its own (on the SVG they would make it a tab
+    // stop in Chromium).
+    wire() {
+        const show = (button) => {
+            this.figures.textContent = button.getAttribute('aria-label');
         };
-        const run = () => {
-            show();
-            const cell = button.bar === undefined ? this.swept.cells[k] : button.bar.cells[0];
+        const run = (button) => {
+            show(button);
+            const cell = button.bar === undefined ? this.swept.cells[Number(button.dataset.cell)] : button.bar.cells[0];
             if (cell !== undefined)
                 this.runCell(cell.settings);
         };
-        button.addEventListener('pointerenter', show);
-        button.addEventListener('focus', () => {
-            show();
+        const on = (type, act) => this.container.addEventListener(type, (event) => {
+            const button = event.target.closest('[role="button"]');
+            if (button !== null)
+                act(button, event);
+        });
+        on('pointerover', show);
+        on('focusin', (button) => {
+            show(button);
             const { x, y, width, height } = button.place;
             Object.entries({ x, y, width, height, visibility: 'visible' }).forEach(([key, value]) => this.focusRing.setAttribute(key, value));
         });
-        button.addEventListener('blur', () => this.focusRing.setAttribute('visibility', 'hidden'));
-        button.addEventListener('click', run);
-        button.addEventListener('keydown', (event) => {
+        on('focusout', () => this.focusRing.setAttribute('visibility', 'hidden'));
+        on('click', run);
+        on('keydown', (button, event) => {
             const to = this.moved(button.place, event.key);
             if (event.key === 'Enter' || event.key === ' ') {
                 event.preventDefault();
-                run();
+                run(button);
             } else if (to !== undefined) {
                 event.preventDefault();
                 this.focusOn(to);
@@ -264,15 +321,21 @@ export class SweepMap {
     // The button that `key` moves to from `place`, or undefined.
     moved({ across, up }, key) {
         const step = { ArrowRight: [1, 0], ArrowLeft: [-1, 0], ArrowUp: [0, 1], ArrowDown: [0, -1] }[key];
+        const drawn = this.drawnButtons();
         if (key === 'Home' || key === 'End')
-            return key === 'Home' ? this.buttons[0] : this.buttons.at(-1);
+            return key === 'Home' ? drawn[0] : drawn.at(-1);
         if (step === undefined)
             return undefined;
-        return this.buttons.find(({ place }) => place.across === across + step[0] && place.up === up + step[1]);
+        return drawn.find(({ place }) => place.across === across + step[0] && place.up === up + step[1]);
+    }
+
+    // The buttons of the cells that have come in, in grid order.
+    drawnButtons() {
+        return this.buttons.filter((button) => button !== undefined);
     }
 
     focusOn(button) {
-        for (const each of this.buttons)
+        for (const each of this.drawnButtons())
             each.setAttribute('tabindex', each === button ? '0' : '-1');
         button.focus();
     }

@@ -106,15 +106,25 @@ export function sweepCells(request, own, problemOf) {
     return { axes, cells, workers: pool.count, onProgress };
 }
 
+// The cells of one message to a worker: about batchIterations of training
+// (some 20 ms), so that a cell of few iterations does not cost a message
+// each way and a worker with two batches has work for longer than a frame
+// of the page's drawing the map; yet at most a quarter of a worker's
+// share, so that the pool's workers end together.
+const batchIterations = 100000;
+const batchSize = (cells, workers) => Math.max(1, Math.min(
+    Math.ceil(batchIterations / cells[0].iterations), Math.ceil(cells.length / (4 * workers))));
+
 // Runs the cells of `sweep` on a pool of `sweep.workers` workers made by
-// `makeWorker` (lab.js, engineWorker), each given two cells at a time so
-// that it never waits for the page between them. done is a promise of
-// { axes, cells }, each cell { settings, learntAt, finalErrors } in the
-// grid's order; end(message) ends every worker of the pool and rejects
-// done with `message`, as a worker's fault does.
+// `makeWorker` (lab.js, engineWorker), each given two batches of cells at
+// a time so that it never waits for the page between them. done is a
+// promise of { axes, cells }, each cell { settings, learntAt, finalErrors }
+// in the grid's order; end(message) ends every worker of the pool and
+// rejects done with `message`, as a worker's fault does.
 export function sweepPool({ axes, cells, workers, onProgress }, makeWorker) {
     const pool = Array.from({ length: workers }, () => makeWorker());
     const found = new Array(cells.length);
+    const size = batchSize(cells, workers);
     let next = 0;
     let doneCount = 0;
     let ended;
@@ -131,15 +141,18 @@ export function sweepPool({ axes, cells, workers, onProgress }, makeWorker) {
         found[k] = { settings: cells[k], learntAt, finalErrors: patternErrors };
         ++doneCount;
         try {
-            onProgress?.({ done: doneCount, total: cells.length, cell: found[k], index: k });
+            onProgress?.({ done: doneCount, total: cells.length, cell: found[k], index: k, axes });
         } catch (fault) {
             end(`The sweep's onProgress failed: ${fault?.message ?? fault}`);
         }
     };
     const feed = async (worker) => {
         while (next < cells.length && ended === undefined) {
-            const k = next++;
-            keep(k, await worker.ask('cell', cells[k]));
+            const first = next;
+            next = Math.min(next + size, cells.length);
+            const answers = await worker.ask('cells', cells.slice(first, next));
+            for (let k = 0; k < answers.length && ended === undefined; ++k)
+                keep(first + k, answers[k]);
         }
     };
     const done = new Promise((resolve, reject) => {

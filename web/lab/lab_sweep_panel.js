@@ -77,14 +77,17 @@ export class SweepPanel {
         const progress = byId('lab-sweep-progress');
         let tenths = 0;
         const began = performance.now();
+        const drawing = this.drawAsCellsComeIn();
         const handle = this.lab.sweep({
             ...request,
-            onProgress: ({ done, total }) => {
+            onProgress: (report) => {
+                const { done, total } = report;
                 progress.value = done / total;
                 if (Math.floor((10 * done) / total) > tenths) {
                     tenths = Math.floor((10 * done) / total);
                     this.say(`Sweep: ${done} of ${total} cells done…`);
                 }
+                drawing.cellIn(report);
             },
         });
         this.handle = handle;
@@ -92,8 +95,11 @@ export class SweepPanel {
         progress.value = 0;
         progress.hidden = false;
         try {
-            this.show(await handle, Math.round(performance.now() - began));
+            const swept = await handle;
+            drawing.stop();
+            this.show(swept, Math.round(performance.now() - began));
         } catch (fault) {
+            drawing.stop();
             if (this.handle === handle)
                 this.say(fault.message);
         } finally {
@@ -102,6 +108,34 @@ export class SweepPanel {
                 progress.hidden = true;
             }
         }
+    }
+
+    // Draws the map as a sweep's cells come in, at most once a frame, each
+    // frame the cells come in since the last: the map begins at the first
+    // cell, whose report gives the axes, and stop() ends the drawing, so
+    // that no frame draws after the sweep's end.
+    drawAsCellsComeIn() {
+        let begun = false;
+        let arrived = [];
+        let frame = 0;
+        const draw = () => {
+            frame = 0;
+            this.map.add(arrived);
+            arrived = [];
+        };
+        return {
+            cellIn: ({ total, axes, index, cell }) => {
+                if (!begun) {
+                    begun = true;
+                    byId('lab-map-figure').hidden = false;
+                    this.map.begin(axes, total);
+                }
+                arrived.push({ index, cell });
+                if (frame === 0)
+                    frame = requestAnimationFrame(draw);
+            },
+            stop: () => cancelAnimationFrame(frame),
+        };
     }
 
     cancel() {

@@ -29,11 +29,13 @@ const engine = fetch(new URL('../bridge/lab_engine.wasm', import.meta.url))
         return { instance, view };
     });
 
+// A run's learnt count as the engine gives it, or null for its 0: none up
+// to the run's iterations is.
+const counted = (learnt) => (learnt === 0 ? null : learnt);
+
 // Trains a run; its learnt count, or null when none up to `iterations` is.
-const train = ({ instance }, { rate, momentum, start, iterations }) => {
-    const learnt = instance._velmor_lab_run(rate, momentum, start, iterations);
-    return learnt === 0 ? null : learnt;
-};
+const train = ({ instance }, { rate, momentum, start, iterations }) =>
+    counted(instance._velmor_lab_run(rate, momentum, start, iterations));
 
 const asked = {
     // A run of the lab: every iteration's error, as errors() gives velmor's,
@@ -43,12 +45,14 @@ const asked = {
         const learntAt = train(made, settings);
         return { errors: made.view.errors(), learntAt, network: made.view.network() };
     },
-    // A cell of a sweep: the learnt count and the three patterns' errors at
-    // the end, as network() gives them, without the rest.
-    cell: (made, settings) => {
-        const learntAt = train(made, settings);
-        return { learntAt, patternErrors: made.view.network().patternErrors };
-    },
+    // Cells of a sweep, each its learnt count and the three patterns'
+    // errors at the end, as network() gives them, without the rest; trained
+    // with no view watching, since a cell keeps none of its iterations.
+    cells: ({ instance }, cells) => cells.map(({ rate, momentum, start, iterations }) => ({
+        learntAt: counted(instance._velmor_lab_cell(rate, momentum, start, iterations)),
+        patternErrors: Array.from({ length: instance._velmor_view_training_patterns() },
+            (_, k) => instance._velmor_view_pattern_error(k)),
+    })),
     // velmor's own settings, the most iterations of a run, the patterns'
     // names and the Learn report's error threshold.
     own: ({ instance, view }) => ({
