@@ -164,8 +164,9 @@ velmor::problem built_in_problem(const char* file);
 // velmor's own rate and momentum, `iterations` long: run_lab's learnt
 // count. The units then hold the network as the run leaves it.
 int learnt_in(const velmor::problem* task, std::uint32_t start, int iterations);
-// The errors of the last run of learnt_in, by iteration.
-const std::vector<double>& run_errors();
+// The errors of the last run of learnt_in, by iteration: a copy, which the
+// next run leaves as it is.
+std::vector<double> run_errors();
 
 // The picture of the network as built: units and their in-lists.
 std::string network_svg();

@@ -75,6 +75,7 @@ double mean_target(const std::vector<int>& patterns)
 std::vector<std::string> names_of(const std::vector<int>& patterns)
 {
     std::vector<std::string> names;
+    names.reserve(patterns.size());
     for (const int k : patterns)
         names.push_back(velmor::pattern_name[k]);
     return names;
@@ -230,7 +231,7 @@ int learnt_in(const velmor::problem* task, std::uint32_t start, int iterations)
         iterations, {[] {}, [](double error) { errors.push_back(error); }});
 }
 
-const std::vector<double>& run_errors()
+std::vector<double> run_errors()
 {
     return errors;
 }

@@ -20,6 +20,9 @@ namespace
 
 using velmor::pu;
 
+// The counts of one Learn command and of four, as the guide's earlier
+// sections read the hidden units after them.
+constexpr int early_iterations = velmor::start_iterations;
 constexpr int late_iterations = 1000;
 
 // The first test pattern's row of the tables: the row after the training
@@ -32,9 +35,9 @@ std::int16_t test_row()
 std::vector<std::int16_t> features_of(int row)
 {
     std::vector<std::int16_t> yes;
-    for (std::int16_t j = 0; j < velmor::feature_count; ++j)
+    for (int j = 0; j < velmor::feature_count; ++j)
         if (velmor::input_pat[row][j] == 1.0)
-            yes.push_back(j);
+            yes.push_back(static_cast<std::int16_t>(j));
     return yes;
 }
 
@@ -48,6 +51,7 @@ bool has_all(int row, int of)
 std::string feature_names(const std::vector<std::int16_t>& features)
 {
     std::vector<std::string> names;
+    names.reserve(features.size());
     for (const std::int16_t j : features)
         names.push_back(unit_name(j));
     return join(names);
@@ -203,7 +207,7 @@ void add_weights(figures& f, const test_reading& early,
 void add_test_pattern(figures& f)
 {
     const velmor::problem task = built_in_problem("story_test.json");
-    learnt_in(&task, velmor::generator_start, velmor::start_iterations);
+    learnt_in(&task, velmor::generator_start, early_iterations);
     expect_claim(velmor::test_patterns == 1 && has_all(test_row(), wolf) &&
                      has_all(test_row(), grandma),
                  "the Wolf in Grandma's clothes has every feature of the "
