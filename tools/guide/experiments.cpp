@@ -41,11 +41,6 @@ int learnt_at(const velmor::lab_settings& settings)
         {[] {}, [](double error) { errors.push_back(error); }});
 }
 
-std::string learnt_text(int count)
-{
-    return count == 0 ? "not learnt" : whole(count);
-}
-
 // The starts 1 to `starts`: the fastest and the slowest of them, and
 // whether all learn.
 void add_many_starts(figures& f, std::uint32_t starts, int velmor_count)

@@ -15,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "lab/sweep.hpp"
 #include "network/network.hpp"
+#include "scenario/problem.hpp"
 
 namespace velmor_tools
 {
@@ -107,9 +109,13 @@ struct error_slope {
 std::vector<error_slope> error_slopes();
 void add_slopes(figures& f, const std::vector<error_slope>& slopes);
 
-// The hidden units' outputs for each character, by a forward pass, as a
-// table under the name `name`.
+// The hidden units' outputs for each character, and each test pattern
+// after them, by a forward pass, as a table under the name `name`.
 void add_hidden_outputs(figures& f, const std::string& name);
+// The head of a table with a column for each hidden unit after `first`.
+std::vector<std::string> hidden_header(const std::string& first);
+// A character as a sentence names it: "the Wolf", "Grandma".
+std::string character(int k);
 // For each hidden unit, the characters for whom its output is above one
 // half.
 std::vector<std::vector<int>> hidden_on();
@@ -128,6 +134,39 @@ void add_later_training(figures& f,          // to iteration 1,000: the Wolf's
 void add_experiments(figures& f);
 // Sweeps of the lab over rates and momenta, and over the first starts.
 void add_map(figures& f);
+// The built-in problems of scenario/problems, each trained by the lab from
+// fresh networks with velmor's own settings: last too.
+void add_exclusive_or(figures& f);
+void add_encoder(figures& f);
+void add_parity(figures& f);
+void add_test_pattern(figures& f);
+
+// A run's learnt count as the guide's tables give it: "not learnt" for 0.
+std::string learnt_text(int count);
+// The cells of a sweep that the lab can run, run on every core.
+std::vector<velmor::sweep_cell> sweep(const velmor::sweep_grid& grid);
+// The starts 1 to `starts` with velmor's own rate and momentum, each run
+// `iterations` long on `task` (velmor's story when null).
+std::vector<velmor::sweep_cell>
+sweep_starts(std::uint32_t starts, int iterations, const velmor::problem* task);
+// The learnt counts of `cells`, 0 where a cell never learns: the least and
+// the largest other than 0, and how many are not 0.
+struct learnt_span {
+    int fastest;
+    int slowest;
+    std::size_t learnt;
+};
+learnt_span span_of(const std::vector<velmor::sweep_cell>& cells);
+// The built-in problem in the file of that name in scenario/problems, as
+// velmor --problem reads it; the program ends when it is refused.
+velmor::problem built_in_problem(const char* file);
+// A run of the lab on `task` (velmor's story when null) from `start` with
+// velmor's own rate and momentum, `iterations` long: run_lab's learnt
+// count. The units then hold the network as the run leaves it.
+int learnt_in(const velmor::problem* task, std::uint32_t start, int iterations);
+// The errors of the last run of learnt_in, by iteration: a copy, which the
+// next run leaves as it is.
+std::vector<double> run_errors();
 
 // The picture of the network as built: units and their in-lists.
 std::string network_svg();

@@ -22,13 +22,6 @@ using velmor::pu;
 
 constexpr std::size_t last_iteration = 1000;
 
-// A character as a sentence names it.
-std::string character(int k)
-{
-    return k == grandma ? "Grandma"
-                        : std::string("the ").append(velmor::pattern_name[k]);
-}
-
 // The figures of iteration `i` (1 is the first).
 double error_at(const training_record& r, std::size_t i)
 {
@@ -251,21 +244,33 @@ void add_hidden_jobs(figures& f,
 
 } // namespace
 
+std::string character(int k)
+{
+    return k == grandma ? "Grandma"
+                        : std::string("the ").append(velmor::pattern_name[k]);
+}
+
 void add_hidden_outputs(figures& f, const std::string& name)
 {
     rows cells;
-    for (int k = 0; k < velmor::training_patterns; ++k) {
+    for (int k = 0; k < velmor::training_patterns + velmor::test_patterns;
+         ++k) {
         error_now(static_cast<std::int16_t>(k));
         cells.push_back({character(k)});
         for (std::int16_t uid = velmor::first_hidden;
              uid < velmor::first_output; ++uid)
             cells.back().push_back(fixed(pu[uid]->output));
     }
-    std::vector<std::string> header{"character"};
+    f[name] = table(hidden_header("character"), cells);
+}
+
+std::vector<std::string> hidden_header(const std::string& first)
+{
+    std::vector<std::string> header{first};
     for (std::int16_t uid = velmor::first_hidden; uid < velmor::first_output;
          ++uid)
         header.push_back(unit_cell(uid));
-    f[name] = table(header, cells);
+    return header;
 }
 
 std::vector<std::vector<int>> hidden_on()

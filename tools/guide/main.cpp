@@ -52,6 +52,10 @@ int main(int argc, char** argv)
     velmor_tools::add_later_training(f, record);
     velmor_tools::add_experiments(f);
     velmor_tools::add_map(f);
+    velmor_tools::add_exclusive_or(f);
+    velmor_tools::add_encoder(f);
+    velmor_tools::add_parity(f);
+    velmor_tools::add_test_pattern(f);
 
     const std::string out = argv[2];
     const bool written =

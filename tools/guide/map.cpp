@@ -37,14 +37,6 @@ using cell = velmor::sweep_cell;
 using map_row = std::vector<cell>;
 using map_rows = std::vector<map_row>;
 
-std::vector<cell> sweep(const velmor::sweep_grid& grid)
-{
-    expect_claim(velmor::sweep_refusal(grid).empty(),
-                 "the map's sweeps are sweeps that the lab can run");
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-    return velmor::run_sweep(grid, static_cast<int>(cores));
-}
-
 // One row for each momentum, the rates in order along it.
 map_rows sweep_map()
 {
@@ -230,10 +222,7 @@ void add_map_speeds(figures& f, const map_rows& rows)
 void add_map_starts(figures& f)
 {
     const std::vector<cell> cells =
-        sweep({{velmor::own_learning_rate, velmor::own_learning_rate, 1},
-               {velmor::own_momentum, velmor::own_momentum, 1},
-               {1, map_starts, static_cast<int>(map_starts)},
-               map_iterations});
+        sweep_starts(map_starts, map_iterations, nullptr);
     std::vector<const cell*> learnt;
     add_learning(cells, learnt);
     expect_claim(learnt.size() == map_starts,
@@ -251,6 +240,24 @@ void add_map_starts(figures& f)
 }
 
 } // namespace
+
+std::vector<cell> sweep(const velmor::sweep_grid& grid)
+{
+    expect_claim(velmor::sweep_refusal(grid).empty(),
+                 "the guide's sweeps are sweeps that the lab can run");
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    return velmor::run_sweep(grid, static_cast<int>(cores));
+}
+
+std::vector<cell> sweep_starts(std::uint32_t starts, int iterations,
+                               const velmor::problem* task)
+{
+    return sweep({{velmor::own_learning_rate, velmor::own_learning_rate, 1},
+                  {velmor::own_momentum, velmor::own_momentum, 1},
+                  {1, starts, static_cast<int>(starts)},
+                  iterations,
+                  task});
+}
 
 void add_map(figures& f)
 {

@@ -37,6 +37,11 @@ std::string whole(long value)
     return std::to_string(value);
 }
 
+std::string learnt_text(int count)
+{
+    return count == 0 ? "not learnt" : whole(count);
+}
+
 std::string join(const std::vector<std::string>& items)
 {
     std::string text;
