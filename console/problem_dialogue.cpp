@@ -17,10 +17,10 @@ int run_problem_dialogue(const char* path)
     // dialogue, so the reading lives as long.
     const problem_reading reading = read_problem_file(path);
     if (!reading.taken) {
-        std::fprintf(stderr, "velmor: %s: %s\n", path, reading.refusal.c_str());
+        std::fprintf(stderr, "velmor: %s: %s\n", path, reading.refusal);
         return refused_problem_status;
     }
-    general::take_problem(*reading.taken);
+    general::take_problem(reading.task);
     return general::run_dialogue();
 }
 

@@ -1,25 +1,66 @@
 // SPDX-License-Identifier: MIT
 // The JSON reader: the text checked as UTF-8, then read by one recursive
-// descent that stops at the first fault, which it names with its line.
+// descent that stops at the first fault, which it names with its line. On a
+// checked text the same descent passes over values for the cursor, with a
+// refusal that takes nothing.
 #include "scenario/json.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace velmor::json
 {
 
-std::string code_point_name(char32_t character)
+message& message::operator<<(std::string_view part)
+{
+    if (cut)
+        return *this;
+    const std::size_t room = most_refusal_bytes - 1 - size;
+    std::size_t taken = part.size();
+    if (taken > room) {
+        cut = true;
+        taken = room;
+        while (taken > 0 &&
+               (static_cast<unsigned char>(part[taken]) & 0xC0) == 0x80)
+            --taken;
+    }
+    if (taken > 0)
+        std::memcpy(text + size, part.data(), taken);
+    size += taken;
+    return *this;
+}
+
+message& message::operator<<(std::size_t number)
+{
+    char digits[24];
+    std::size_t first = sizeof digits;
+    do {
+        digits[--first] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    return *this << std::string_view(digits + first, sizeof digits - first);
+}
+
+message& operator<<(message& line, code_point named)
 {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X",
-                  static_cast<unsigned>(character));
-    return name;
+                  static_cast<unsigned>(named.character));
+    return line << std::string_view(name);
 }
 
 namespace
 {
+
+// The part of the text from `from` (at most its size) to `to`: substr
+// without the check that throws, which would need the C++ runtime library.
+std::string_view span_of(std::string_view text, std::size_t from,
+                         std::size_t to)
+{
+    return {text.data() + from, (to < text.size() ? to : text.size()) - from};
+}
 
 // The length of the UTF-8 sequence that starts `rest`, or 0 when none does:
 // no overlong form, no surrogate, nothing above U+10FFFF.
@@ -50,34 +91,42 @@ std::size_t utf8_length(std::string_view rest)
     return length;
 }
 
-struct parse {
-    std::string_view text;
-    std::size_t at = 0;
-    int line = 1;
-    std::string refusal;
+// The reading position and the refusal that a fault is written to.
+struct parse : cursor {
+    message& refusal;
 };
 
-bool fail(parse& state, int line, const std::string& message)
+// The refusal of a walk over a checked text, which meets no fault.
+message& unheard()
 {
-    state.refusal = "line " + std::to_string(line) + ": " + message;
-    return false;
+    static message nothing{nullptr, 0, true};
+    return nothing;
 }
 
-// What stands at the reading position, for the end of a message.
-std::string met(const parse& state)
+message& fault(parse& state, int line)
 {
-    if (state.at >= state.text.size())
-        return "the end of the text";
-    const std::string_view rest = state.text.substr(state.at);
+    return state.refusal << "line " << static_cast<std::size_t>(line) << ": ";
+}
+
+// Ends the refusal with what stands at the reading position; false.
+bool fails_at_what_is_met(parse& state)
+{
+    message& line = state.refusal;
+    if (state.at >= state.text.size()) {
+        line << "the end of the text";
+        return false;
+    }
+    const std::string_view rest =
+        span_of(state.text, state.at, state.text.size());
     const auto lead = static_cast<unsigned char>(rest[0]);
     if (lead < 0x20 || lead == 0x7F)
-        return code_point_name(lead);
+        line << code_point{lead};
     // U+0080 to U+009F, the second set of control characters.
-    if (lead == 0xC2 && static_cast<unsigned char>(rest[1]) < 0xA0)
-        return code_point_name(static_cast<unsigned char>(rest[1]));
-    std::string shown(1, '\'');
-    shown.append(rest.substr(0, utf8_length(rest)));
-    return shown + '\'';
+    else if (lead == 0xC2 && static_cast<unsigned char>(rest[1]) < 0xA0)
+        line << code_point{static_cast<unsigned char>(rest[1])};
+    else
+        line << "'" << span_of(rest, 0, utf8_length(rest)) << "'";
+    return false;
 }
 
 // The byte at the reading position, or 0 at the end of the text.
@@ -86,7 +135,7 @@ char at_position(const parse& state)
     return state.at < state.text.size() ? state.text[state.at] : '\0';
 }
 
-void skip_space(parse& state)
+void skip_space(cursor& state)
 {
     for (; state.at < state.text.size(); ++state.at) {
         const char c = state.text[state.at];
@@ -142,9 +191,66 @@ bool is_json_number(std::string_view word)
     return at == word.size();
 }
 
-// A number: the longest run of what could belong to one ("0x1F",
-// "-Infinity" and "01" among them), then its grammar and its size.
-bool read_number(parse& state, value& number)
+// The exponent after the 'e' of a number in JSON's grammar, held within a
+// million either way, where every number is long past 0 or infinity.
+long long exponent_of(std::string_view written)
+{
+    const bool negative = written.starts_with('-');
+    long long exponent = 0;
+    for (std::size_t at = is_digit(written[0]) ? 0 : 1; at < written.size();
+         ++at)
+        if (exponent < 1000000)
+            exponent = exponent * 10 + (written[at] - '0');
+    return negative ? -exponent : exponent;
+}
+
+// The value of a number in JSON's grammar. strtod wants a zero-ended text,
+// so it reads the number written afresh as "-0.DDDe-5": its first 800
+// significant digits, enough to round any number to the nearest double,
+// and a last 1 in place of the rest when any of them is not 0.
+double value_of(std::string_view word)
+{
+    constexpr std::size_t most_digits = 800;
+    const bool negative = word.starts_with('-');
+    char written[most_digits + 32];
+    written[0] = '-';
+    written[1] = '0';
+    written[2] = '.';
+    char* const digits = written + 3;
+    std::size_t held = 0;
+    long long point = 0; // 10 to this, times 0.DDD, is the number
+    bool fraction = false;
+    bool more = false;
+    std::size_t at = negative ? 1 : 0;
+    for (; at < word.size() && word[at] != 'e' && word[at] != 'E'; ++at) {
+        const char c = word[at];
+        if (c == '.') {
+            fraction = true;
+            continue;
+        }
+        if (held == 0 && c == '0') {
+            point -= fraction ? 1 : 0;
+            continue;
+        }
+        point += fraction ? 0 : 1;
+        if (held < most_digits)
+            digits[held++] = c;
+        else
+            more = more || c != '0';
+    }
+    if (held == 0)
+        return negative ? -0.0 : 0.0;
+    digits[held++] = more ? '1' : '0';
+    if (at < word.size())
+        point += exponent_of(span_of(word, at + 1, word.size()));
+    std::snprintf(digits + held, sizeof written - 3 - held, "e%lld", point);
+    // The process stays in the C locale, whose strtod reads the '.'.
+    return std::strtod(negative ? written : written + 1, nullptr);
+}
+
+// The run of what could belong to a number at the position ("0x1F",
+// "-Infinity" and "01" among them), or to true, false or null.
+std::string_view word_from(const cursor& state)
 {
     std::size_t end = state.at;
     while (end < state.text.size() &&
@@ -152,42 +258,56 @@ bool read_number(parse& state, value& number)
             state.text[end] == '.' || state.text[end] == '+' ||
             state.text[end] == '-'))
         ++end;
-    number.text = state.text.substr(state.at, end - state.at);
-    if (!is_json_number(number.text))
-        return fail(state, state.line,
-                    "a number must be decimal, with no leading zero or '+'"
-                    " and digits after '.' and 'e'; it is " +
-                        number.text);
-    // The process stays in the C locale, whose strtod reads the '.'.
-    number.number = std::strtod(number.text.c_str(), nullptr);
-    if (!std::isfinite(number.number))
-        return fail(state, state.line,
-                    "a number must lie within about 1.8e308 of 0; it is " +
-                        number.text);
-    number.type = kind::number;
-    state.at = end;
+    return span_of(state.text, state.at, end);
+}
+
+// A number: the longest run of what could belong to one, then its grammar
+// and its size.
+bool read_number(parse& state)
+{
+    const std::string_view word = word_from(state);
+    if (!is_json_number(word)) {
+        fault(state, state.line)
+            << "a number must be decimal, with no leading zero or '+' and"
+               " digits after '.' and 'e'; it is "
+            << word;
+        return false;
+    }
+    if (!std::isfinite(value_of(word))) {
+        fault(state, state.line)
+            << "a number must lie within about 1.8e308 of 0; it is " << word;
+        return false;
+    }
+    state.at += word.size();
     return true;
 }
 
-void append_utf8(std::string& out, char32_t character)
+void put(text& characters, char byte)
 {
-    const auto put = [&out](unsigned byte) {
-        out.push_back(static_cast<char>(byte));
+    if (characters.size < kept_text_bytes)
+        characters.kept[characters.size] = byte;
+    ++characters.size;
+}
+
+void put_utf8(text& characters, char32_t character)
+{
+    const auto put_byte = [&characters](char32_t byte) {
+        put(characters, static_cast<char>(byte));
     };
     if (character < 0x80) {
-        put(character);
+        put_byte(character);
     } else if (character < 0x800) {
-        put(0xC0 | (character >> 6));
-        put(0x80 | (character & 0x3F));
+        put_byte(0xC0 | (character >> 6));
+        put_byte(0x80 | (character & 0x3F));
     } else if (character < 0x10000) {
-        put(0xE0 | (character >> 12));
-        put(0x80 | ((character >> 6) & 0x3F));
-        put(0x80 | (character & 0x3F));
+        put_byte(0xE0 | (character >> 12));
+        put_byte(0x80 | ((character >> 6) & 0x3F));
+        put_byte(0x80 | (character & 0x3F));
     } else {
-        put(0xF0 | (character >> 18));
-        put(0x80 | ((character >> 12) & 0x3F));
-        put(0x80 | ((character >> 6) & 0x3F));
-        put(0x80 | (character & 0x3F));
+        put_byte(0xF0 | (character >> 18));
+        put_byte(0x80 | ((character >> 12) & 0x3F));
+        put_byte(0x80 | ((character >> 6) & 0x3F));
+        put_byte(0x80 | (character & 0x3F));
     }
 }
 
@@ -195,119 +315,127 @@ void append_utf8(std::string& out, char32_t character)
 bool read_hex4(parse& state, char32_t& unit)
 {
     unit = 0;
-    for (int k = 0; k < 4; ++k, ++state.at) {
+    for (std::size_t k = 0; k < 4; ++k, ++state.at) {
         const char c = at_position(state);
         const int digit = is_digit(c)            ? c - '0'
                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                  : -1;
-        if (digit < 0)
-            return fail(state, state.line,
-                        "\\u must be followed by four hex digits; after " +
-                            std::to_string(k) + " comes " + met(state));
+        if (digit < 0) {
+            fault(state, state.line)
+                << "\\u must be followed by four hex digits; after " << k
+                << " comes ";
+            return fails_at_what_is_met(state);
+        }
         unit = unit * 16 + static_cast<char32_t>(digit);
     }
     return true;
 }
 
 // A \u escape, the "\u" read: one character, or a surrogate pair of two.
-bool read_unicode(parse& state, std::string& out)
+bool read_unicode(parse& state, text& characters)
 {
     char32_t unit = 0;
     if (!read_hex4(state, unit))
         return false;
-    if (unit >= 0xDC00 && unit <= 0xDFFF)
-        return fail(state, state.line,
-                    "a low surrogate must follow a high one (\\uD800 to"
-                    " \\uDBFF); " +
-                        code_point_name(unit) + " stands alone");
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        fault(state, state.line)
+            << "a low surrogate must follow a high one (\\uD800 to \\uDBFF); "
+            << code_point{unit} << " stands alone";
+        return false;
+    }
     if (unit >= 0xD800 && unit <= 0xDBFF) {
         char32_t low = 0;
-        if (state.text.substr(state.at).starts_with("\\u")) {
+        if (span_of(state.text, state.at, state.text.size())
+                .starts_with("\\u")) {
             state.at += 2;
             if (!read_hex4(state, low))
                 return false;
         }
-        if (low < 0xDC00 || low > 0xDFFF)
-            return fail(state, state.line,
-                        "a high surrogate must be followed by a low one"
-                        " (\\uDC00 to \\uDFFF); " +
-                            code_point_name(unit) + " is not");
+        if (low < 0xDC00 || low > 0xDFFF) {
+            fault(state, state.line)
+                << "a high surrogate must be followed by a low one (\\uDC00"
+                   " to \\uDFFF); "
+                << code_point{unit} << " is not";
+            return false;
+        }
         unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
     }
-    append_utf8(out, unit);
+    put_utf8(characters, unit);
     return true;
 }
 
 // An escape, the backslash read.
-bool read_escape(parse& state, std::string& out)
+bool read_escape(parse& state, text& characters)
 {
     static constexpr std::string_view written = "\"\\/bfnrt";
     static constexpr std::string_view meant = "\"\\/\b\f\n\r\t";
     const char c = at_position(state);
     if (c == 'u') {
         ++state.at;
-        return read_unicode(state, out);
+        return read_unicode(state, characters);
     }
-    const std::size_t which = c == 0 ? std::string_view::npos : written.find(c);
-    if (which == std::string_view::npos)
-        return fail(state, state.line,
-                    "an escape must be \\\" \\\\ \\/ \\b \\f \\n \\r \\t"
-                    " or \\u with four hex digits; after the \\ comes " +
-                        met(state));
-    out.push_back(meant[which]);
+    std::size_t which = 0;
+    while (which < written.size() && (c == 0 || written[which] != c))
+        ++which;
+    if (which == written.size()) {
+        fault(state, state.line)
+            << "an escape must be \\\" \\\\ \\/ \\b \\f \\n \\r \\t or \\u"
+               " with four hex digits; after the \\ comes ";
+        return fails_at_what_is_met(state);
+    }
+    put(characters, meant[which]);
     ++state.at;
     return true;
 }
 
 // A text, at its opening quote.
-bool read_text(parse& state, std::string& out)
+bool read_quoted(parse& state, text& characters)
 {
+    characters.size = 0;
     const int start = state.line;
     for (++state.at; state.at < state.text.size();) {
         const char c = state.text[state.at];
-        if (static_cast<unsigned char>(c) < 0x20)
-            return fail(state, state.line,
-                        "a control character in a text must be written as"
-                        " an escape (\\n, \\t, \\u0001); it is " +
-                            met(state));
+        if (static_cast<unsigned char>(c) < 0x20) {
+            fault(state, state.line)
+                << "a control character in a text must be written as an"
+                   " escape (\\n, \\t, \\u0001); it is ";
+            return fails_at_what_is_met(state);
+        }
         ++state.at;
         if (c == '"')
             return true;
         if (c != '\\')
-            out.push_back(c);
-        else if (!read_escape(state, out))
+            put(characters, c);
+        else if (!read_escape(state, characters))
             return false;
     }
-    return fail(state, start,
-                "a text must end with '\"'; this one runs to the end of"
-                " the text");
+    fault(state, start) << "a text must end with '\"'; this one runs to the"
+                           " end of the text";
+    return false;
 }
 
-constexpr std::string_view value_kinds =
-    "a value must be an object, an array, a text, a number, true, false or"
-    " null; it is ";
-
 // true, false or null.
-bool read_word(parse& state, value& word)
+bool read_word(parse& state)
 {
     std::size_t end = state.at;
     while (end < state.text.size() && is_letter(state.text[end]))
         ++end;
-    const std::string_view letters =
-        state.text.substr(state.at, end - state.at);
-    if (letters == "true" || letters == "false")
-        word.type = kind::truth;
-    else if (letters != "null")
-        return fail(state, state.line,
-                    std::string(value_kinds) +
-                        (letters.empty() ? met(state) : std::string(letters)));
-    word.truth = letters == "true";
+    const std::string_view letters = span_of(state.text, state.at, end);
+    if (letters != "true" && letters != "false" && letters != "null") {
+        fault(state, state.line) << "a value must be an object, an array, a"
+                                    " text, a number, true, false or null;"
+                                    " it is ";
+        if (letters.empty())
+            return fails_at_what_is_met(state);
+        state.refusal << letters;
+        return false;
+    }
     state.at = end;
     return true;
 }
 
-bool read_value(parse& state, value& read, int depth);
+bool read_value(parse& state, int depth);
 
 // What follows an item of an array or a field of an object: a comma, which
 // the position then passes, or the closing bracket, which ends the list.
@@ -315,134 +443,193 @@ bool next_in_list(parse& state, char closing, const char* item, bool& more)
 {
     skip_space(state);
     const char c = at_position(state);
-    if (c != ',' && c != closing)
-        return fail(state, state.line,
-                    std::string("',' or '") + closing + "' must follow " +
-                        item + "; it is " + met(state));
+    if (c != ',' && c != closing) {
+        fault(state, state.line) << "',' or '" << std::string_view(&closing, 1)
+                                 << "' must follow " << item << "; it is ";
+        return fails_at_what_is_met(state);
+    }
     ++state.at;
     more = c == ',';
     return true;
 }
 
-bool read_array(parse& state, value& array, int depth)
-{
-    array.type = kind::array;
-    ++state.at;
-    skip_space(state);
-    if (at_position(state) == ']') {
-        ++state.at;
-        return true;
-    }
-    for (bool more = true; more;) {
-        array.items.emplace_back();
-        if (!read_value(state, array.items.back(), depth) ||
-            !next_in_list(state, ']', "an item of an array", more))
-            return false;
-    }
-    return true;
-}
-
-bool read_field(parse& state, value& object, int depth)
+bool read_field(parse& state, int depth)
 {
     skip_space(state);
-    if (at_position(state) != '"')
-        return fail(state, state.line,
-                    "a field's name, in quotes, must come here; it is " +
-                        met(state));
-    object.names.emplace_back();
-    if (!read_text(state, object.names.back()))
+    if (at_position(state) != '"') {
+        fault(state, state.line)
+            << "a field's name, in quotes, must come here; it is ";
+        return fails_at_what_is_met(state);
+    }
+    text name;
+    if (!read_quoted(state, name))
         return false;
     skip_space(state);
-    if (at_position(state) != ':')
-        return fail(state, state.line,
-                    "':' must follow a field's name; it is " + met(state));
+    if (at_position(state) != ':') {
+        fault(state, state.line) << "':' must follow a field's name; it is ";
+        return fails_at_what_is_met(state);
+    }
     ++state.at;
-    object.items.emplace_back();
-    return read_value(state, object.items.back(), depth);
+    return read_value(state, depth);
 }
 
-bool read_object(parse& state, value& object, int depth)
+// An array or an object, at its opening bracket.
+bool read_list(parse& state, int depth)
 {
-    object.type = kind::object;
+    const bool object = state.text[state.at] == '{';
+    const char closing = object ? '}' : ']';
     ++state.at;
     skip_space(state);
-    if (at_position(state) == '}') {
+    if (at_position(state) == closing) {
         ++state.at;
         return true;
     }
     for (bool more = true; more;)
-        if (!read_field(state, object, depth) ||
-            !next_in_list(state, '}', "a field", more))
+        if (!(object ? read_field(state, depth) : read_value(state, depth)) ||
+            !next_in_list(state, closing,
+                          object ? "a field" : "an item of an array", more))
             return false;
     return true;
 }
 
 // A value, after any white space; `depth` arrays and objects hold it.
-bool read_value(parse& state, value& read, int depth)
+bool read_value(parse& state, int depth)
 {
     skip_space(state);
-    read.line = state.line;
     const char c = at_position(state);
-    if ((c == '[' || c == '{') && depth == most_json_depth)
-        return fail(state, state.line,
-                    "arrays and objects must nest at most " +
-                        std::to_string(most_json_depth) +
-                        " deep; this one is one deeper");
-    if (c == '[')
-        return read_array(state, read, depth + 1);
-    if (c == '{')
-        return read_object(state, read, depth + 1);
+    if (c == '[' || c == '{') {
+        if (depth < most_json_depth)
+            return read_list(state, depth + 1);
+        fault(state, state.line) << "arrays and objects must nest at most "
+                                 << static_cast<std::size_t>(most_json_depth)
+                                 << " deep; this one is one deeper";
+        return false;
+    }
     if (c == '"') {
-        read.type = kind::text;
-        return read_text(state, read.text);
+        text characters;
+        return read_quoted(state, characters);
     }
     if (c == '-' || c == '+' || is_digit(c))
-        return read_number(state, read);
-    return read_word(state, read);
+        return read_number(state);
+    return read_word(state);
 }
 
-// The first byte that is not part of a UTF-8 sequence, as a refusal.
-std::string utf8_fault(std::string_view text)
+// The first byte that is not part of a UTF-8 sequence, refused.
+bool is_utf8(std::string_view text, message& refusal)
 {
-    int line = 1;
+    std::size_t line = 1;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = utf8_length(text.substr(at));
+        const std::size_t length = utf8_length(span_of(text, at, text.size()));
         if (length == 0) {
             char byte[8];
             std::snprintf(byte, sizeof byte, "0x%02X",
                           static_cast<unsigned char>(text[at]));
-            return "line " + std::to_string(line) +
-                   ": the text must be UTF-8; it holds the byte " + byte +
-                   ", which is no part of a UTF-8 character there";
+            refusal << "line " << line
+                    << ": the text must be UTF-8; it holds the byte "
+                    << std::string_view(byte)
+                    << ", which is no part of a UTF-8 character there";
+            return false;
         }
         if (text[at] == '\n')
             ++line;
         at += length;
     }
-    return {};
+    return true;
 }
 
 } // namespace
 
-reading read(std::string_view text)
+cursor top_value(std::string_view checked)
 {
-    reading result;
-    result.refusal = utf8_fault(text);
-    if (!result.refusal.empty())
-        return result;
-    parse state;
-    state.text = text;
-    if (text.starts_with("\xEF\xBB\xBF"))
-        state.at = 3;
-    if (read_value(state, result.top, 0)) {
-        skip_space(state);
-        if (state.at < text.size())
-            fail(state, state.line,
-                 "the text must end after its top value; it goes on with " +
-                     met(state));
+    cursor top{checked, checked.starts_with("\xEF\xBB\xBF") ? 3U : 0U, 1};
+    skip_space(top);
+    return top;
+}
+
+bool check(std::string_view text, message& refusal)
+{
+    if (!is_utf8(text, refusal))
+        return false;
+    parse state{top_value(text), refusal};
+    if (!read_value(state, 0))
+        return false;
+    skip_space(state);
+    if (state.at == text.size())
+        return true;
+    fault(state, state.line)
+        << "the text must end after its top value; it goes on with ";
+    return fails_at_what_is_met(state);
+}
+
+kind kind_at(const cursor& value)
+{
+    switch (value.text[value.at]) {
+    case '[':
+        return kind::array;
+    case '{':
+        return kind::object;
+    case '"':
+        return kind::text;
+    case 't':
+    case 'f':
+        return kind::truth;
+    case 'n':
+        return kind::null;
+    default:
+        return kind::number;
     }
-    result.refusal = state.refusal;
-    return result;
+}
+
+std::string_view word_at(const cursor& value)
+{
+    return word_from(value);
+}
+
+double number_at(const cursor& value)
+{
+    return value_of(word_from(value));
+}
+
+void read_text(cursor& value, text& characters)
+{
+    parse state{value, unheard()};
+    read_quoted(state, characters);
+    value = state;
+}
+
+void skip(cursor& value)
+{
+    parse state{value, unheard()};
+    read_value(state, 0);
+    value = state;
+}
+
+void enter(cursor& list)
+{
+    ++list.at;
+}
+
+bool next_item(cursor& list)
+{
+    skip_space(list);
+    const char c = list.text[list.at];
+    if (c == ']' || c == '}') {
+        ++list.at;
+        return false;
+    }
+    if (c == ',') {
+        ++list.at;
+        skip_space(list);
+    }
+    return true;
+}
+
+void read_name(cursor& field, text& name)
+{
+    read_text(field, name);
+    skip_space(field);
+    ++field.at;
+    skip_space(field);
 }
 
 } // namespace velmor::json

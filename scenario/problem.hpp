@@ -21,10 +21,7 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace velmor
 {
@@ -40,30 +37,49 @@ inline constexpr std::size_t most_text_bytes = 48;
 // The largest problem file, in bytes.
 inline constexpr std::size_t most_problem_bytes = std::size_t{64} * 1024;
 
+// A text of a problem, zero-ended: a name, a question, a behaviour or the
+// learner, 1 to most_text_bytes bytes.
+using problem_text = char[most_text_bytes + 1];
+
+// The record holds no pointer and needs no heap: every unused text and
+// number in it is zero.
 struct problem_pattern {
-    std::string name;            // "Wolf": the Learn report's error line
-    std::string called;          // "the Wolf": the report's sentence
-    std::vector<double> answers; // one 0 or 1 per question
-    std::vector<double> targets; // one 0..1 per behaviour
+    problem_text name;               // "Wolf": the Learn report's error line
+    problem_text called;             // "the Wolf": the report's sentence
+    double answers[most_questions];  // the first question_count: 0 or 1
+    double targets[most_behaviours]; // the first behaviour_count: 0..1
 };
 
 struct problem {
-    std::string learner;                   // "Little Red Riding Hood"
-    std::vector<std::string> questions;    // 1..most_questions
-    std::vector<std::string> behaviours;   // 1..most_behaviours
-    int hidden = 0;                        // 1..most_hidden
-    std::vector<problem_pattern> patterns; // 1..most_patterns, trained
-    std::vector<problem_pattern> tests;    // 0..most_tests, measured only
+    problem_text learner; // "Little Red Riding Hood"
+    int question_count;   // 1..most_questions
+    problem_text questions[most_questions];
+    int behaviour_count; // 1..most_behaviours
+    problem_text behaviours[most_behaviours];
+    int hidden;        // 1..most_hidden
+    int pattern_count; // 1..most_patterns, trained
+    problem_pattern patterns[most_patterns];
+    int test_count; // 0..most_tests, measured only
+    problem_pattern tests[most_tests];
 };
+
+// The room for a refusal, its zero included: a longer one is cut at the
+// end of a character.
+inline constexpr std::size_t most_refusal_bytes = 256;
 
 // A problem read from its JSON text (scenario/json.hpp), or why not.
 struct problem_reading {
-    std::optional<problem> taken; // the problem, when the text is one
-    // Empty when taken; else one line, the first fault met, naming the
-    // field by its path from the top, items counted from 0: "line 9:
+    bool taken;   // whether the text is a problem
+    problem task; // the problem, when taken; all zero when not
+    // "" when taken; else one line, the first fault met, naming the field
+    // by its path from the top, items counted from 0: "line 9:
     // patterns[2].answers must hold 6 answers, one per question; it holds 5"
-    std::string refusal;
+    char refusal[most_refusal_bytes];
 };
+
+// A reading with nothing taken and no refusal, all zero: each reading
+// starts as a copy of it.
+extern const problem_reading unread_problem;
 
 // The problem that the text states. Every text (learner, question,
 // behaviour, name, called) holds 1 to most_text_bytes bytes and no control
@@ -72,7 +88,8 @@ struct problem_reading {
 // unknown or given twice. docs/problems.md says the same for teachers.
 problem_reading read_problem(std::string_view text);
 // The problem in the file at the path, of most_problem_bytes at most. The
-// refusal does not name the path, which the caller knows.
+// refusal does not name the path, which the caller knows. The file is read
+// into one buffer of the process, so one thread at a time may call it.
 problem_reading read_problem_file(const char* path);
 
 } // namespace velmor

@@ -1,22 +1,26 @@
 // SPDX-License-Identifier: MIT
-// The problem reader: a problem file's JSON, field by field into the record
-// of scenario/problem.hpp, stopping at the first fault.
-#include "scenario/json.hpp"
-#include "scenario/problem.hpp"
-
+// The problem reader: a problem file's JSON checked whole, then walked
+// field by field straight into the record of scenario/problem.hpp, stopping
+// at the first fault. It needs no heap and nothing of the C++ runtime
+// library, so that velmor links it without loading that library.
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
+
+#include "scenario/json.hpp"
+#include "scenario/problem.hpp"
 
 namespace velmor
 {
 namespace
 {
 
+using json::cursor;
 using json::kind;
-using json::value;
+using json::message;
 
 // The character at the position when the dialogue cannot print it: U+0000
 // to U+001F but the tab, U+007F, and U+0080 to U+009F (0xC2 0x80 to 0xC2
@@ -42,331 +46,457 @@ std::optional<char32_t> first_control(std::string_view text)
 
 // A text as a message quotes it: control characters as JSON writes them
 // ("\u000A"), and cut after most_text_bytes, at the end of a character.
-std::string quoted(std::string_view text)
+struct quoted {
+    std::string_view kept; // the text's first bytes, most_text_bytes + 3 or
+                           // more when it has as many
+    std::size_t size;      // the text's whole size
+};
+
+quoted quoted_text(const json::text& characters)
 {
-    std::string shown = "\"";
+    return {characters.shown(), characters.size};
+}
+
+bool is_continuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+message& operator<<(message& line, const quoted& shown)
+{
+    const std::string_view text = shown.kept;
+    line << "\"";
     std::size_t at = 0;
     while (at < text.size() && at < most_text_bytes) {
         if (const std::optional<char32_t> control = control_at(text, at)) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04X",
                           static_cast<unsigned>(*control));
-            shown += escape;
+            line << std::string_view(escape);
             at += *control < 0x80 ? 1 : 2;
-        } else {
-            shown += text[at++];
+            continue;
         }
+        // A run of characters, each given to the line whole.
+        std::size_t end = at + 1;
+        while (end < text.size() && !control_at(text, end) &&
+               (end < most_text_bytes || is_continuation(text[end])))
+            ++end;
+        line << std::string_view(text.data() + at, end - at);
+        at = end;
     }
-    while (at < text.size() && (text[at] & 0xC0) == 0x80)
-        shown += text[at++];
-    return shown + (at < text.size() ? "...\"" : "\"");
+    return line << (at < shown.size ? "...\"" : "\"");
 }
 
-// The value, as the end of a message says what was met.
-std::string described(const value& met)
+// The value at the cursor, as the end of a message says what was met.
+struct described {
+    cursor value;
+};
+
+message& operator<<(message& line, described met)
 {
-    switch (met.type) {
-    case kind::null:
-        return "null";
-    case kind::truth:
-        return met.truth ? "true" : "false";
-    case kind::number:
-        return met.text;
-    case kind::text:
-        return quoted(met.text);
+    switch (json::kind_at(met.value)) {
     case kind::array:
-        return "an array";
+        return line << "an array";
     case kind::object:
-        return "an object";
+        return line << "an object";
+    case kind::text: {
+        json::text characters;
+        json::read_text(met.value, characters);
+        return line << quoted_text(characters);
     }
-    return {};
+    default:
+        return line << json::word_at(met.value);
+    }
 }
 
-// The reading under way: what it has refused, once it has.
-struct taking {
-    std::string refusal;
+// A field's path from the top, items counted from 0, as messages name it:
+// "patterns[2].answers[1]"; the top object is "the problem".
+struct path {
+    std::string_view list;       // "patterns", "learner", "the problem"
+    int index = -1;              // the item of the list, when one
+    std::string_view field = {}; // that item's field, when one
+    int item = -1;               // the item of that field, when one
+};
 
-    // "line 4: hidden must be a whole number from 1 to 8; it is 9"
-    bool refuse(const value& at, const std::string& what,
-                const std::string& rule, const std::string& found)
+constexpr path the_problem = {"the problem"};
+
+path field_of(const path& object, std::string_view name)
+{
+    if (object.index < 0)
+        return {name};
+    return {object.list, object.index, name};
+}
+
+path item_of(const path& list, std::size_t index)
+{
+    const auto item = static_cast<int>(index);
+    if (list.field.empty())
+        return {list.list, item};
+    return {list.list, list.index, list.field, item};
+}
+
+message& operator<<(message& line, const path& where)
+{
+    line << where.list;
+    if (where.index >= 0)
+        line << "[" << static_cast<std::size_t>(where.index) << "]";
+    if (!where.field.empty())
+        line << "." << where.field;
+    if (where.item >= 0)
+        line << "[" << static_cast<std::size_t>(where.item) << "]";
+    return line;
+}
+
+// The reading under way: the record it fills and the refusal it writes.
+struct taking {
+    problem& task;
+    message& refusal;
+
+    // The refusal up to its rule, to be ended with "RULE; FOUND": "line 4:
+    // hidden must be a whole number from 1 to 8; it is 9"
+    message& refuse(const cursor& at, const path& what)
     {
-        refusal = "line " + std::to_string(at.line) + ": " + what + " must " +
-                  rule + "; " + found;
-        return false;
+        return refusal << "line " << static_cast<std::size_t>(at.line) << ": "
+                       << what << " must ";
     }
 };
 
-std::string item_path(const std::string& list, std::size_t index)
+bool is_name(const json::text& name, std::string_view known)
 {
-    return list + "[" + std::to_string(index) + "]";
-}
-
-std::string field_path(const std::string& object, std::string_view field)
-{
-    return object.empty() ? std::string(field)
-                          : object + "." + std::string(field);
-}
-
-// How a message names the object at the path: the top one "the problem".
-std::string object_called(const std::string& path)
-{
-    return path.empty() ? "the problem" : path;
-}
-
-// The object's field for each of the names it may have, null where it has
-// none; an unknown field or one given twice is refused.
-template <std::size_t count>
-bool sort_fields(taking& reading, const value& object, const std::string& path,
-                 const std::array<std::string_view, count>& names,
-                 std::array<const value*, count>& fields)
-{
-    const std::string what = object_called(path);
-    fields.fill(nullptr);
-    for (std::size_t k = 0; k < object.names.size(); ++k) {
-        const value& field = object.items[k];
-        std::size_t which = 0;
-        while (which < count && names[which] != object.names[k])
-            ++which;
-        if (which == count) {
-            std::string known;
-            for (std::string_view name : names)
-                known += (known.empty() ? "" : ", ") + std::string(name);
-            return reading.refuse(field, what, "have only the fields " + known,
-                                  "it has " + quoted(object.names[k]));
-        }
-        if (fields[which])
-            return reading.refuse(field, what,
-                                  "have one field " + std::string(names[which]),
-                                  "it has two");
-        fields[which] = &field;
-    }
-    return true;
-}
-
-bool require(taking& reading, const value& object, const std::string& path,
-             const value* field, std::string_view name)
-{
-    return field != nullptr ||
-           reading.refuse(object, object_called(path),
-                          "have the field " + std::string(name), "it has none");
-}
-
-// A learner, question, behaviour, name or called.
-bool take_text(taking& reading, const value& text, const std::string& path,
-               std::string& taken)
-{
-    const std::string rule =
-        "be a text of 1 to " + std::to_string(most_text_bytes) + " bytes";
-    if (text.type != kind::text)
-        return reading.refuse(text, path, rule, "it is " + described(text));
-    if (text.text.empty())
-        return reading.refuse(text, path, rule, "it is empty");
-    if (text.text.size() > most_text_bytes)
-        return reading.refuse(text, path, rule,
-                              "it has " + std::to_string(text.text.size()));
-    if (const std::optional<char32_t> control = first_control(text.text))
-        return reading.refuse(text, path, "hold no control character but a tab",
-                              "it holds " + json::code_point_name(*control));
-    taken = text.text;
-    return true;
-}
-
-// An array of least to most items, each a `noun`: "1 to 8 questions".
-bool check_count(taking& reading, const value& list, const std::string& path,
-                 int least, int most, const char* noun)
-{
-    const std::string items =
-        std::to_string(least) + " to " + std::to_string(most) + " " + noun;
-    if (list.type != kind::array)
-        return reading.refuse(list, path, "be an array of " + items,
-                              "it is " + described(list));
-    const auto held = static_cast<int>(list.items.size());
-    return (held >= least && held <= most) ||
-           reading.refuse(list, path, "hold " + items,
-                          "it holds " + std::to_string(held));
-}
-
-// The questions or the behaviours.
-bool take_texts(taking& reading, const value& list, const std::string& path,
-                int most, std::vector<std::string>& taken)
-{
-    if (!check_count(reading, list, path, 1, most, path.c_str()))
+    if (name.size != known.size())
         return false;
-    taken.resize(list.items.size());
-    for (std::size_t k = 0; k < taken.size(); ++k)
-        if (!take_text(reading, list.items[k], item_path(path, k), taken[k]))
+    for (std::size_t k = 0; k < known.size(); ++k)
+        if (name.kept[k] != known[k])
             return false;
     return true;
 }
 
-bool take_hidden(taking& reading, const value& hidden, int& taken)
+// The object's field for each of the names it may have, the cursor at its
+// value, or none; an unknown field or one given twice is refused.
+bool sort_fields(taking& reading, cursor object, const path& where,
+                 std::span<const std::string_view> names,
+                 std::span<std::optional<cursor>> fields)
 {
-    const bool whole = hidden.type == kind::number && hidden.number >= 1 &&
-                       hidden.number <= most_hidden &&
-                       hidden.number == static_cast<int>(hidden.number);
-    if (!whole)
-        return reading.refuse(hidden, "hidden",
-                              "be a whole number from 1 to " +
-                                  std::to_string(most_hidden),
-                              "it is " + described(hidden));
-    taken = static_cast<int>(hidden.number);
+    json::text name;
+    json::enter(object);
+    while (json::next_item(object)) {
+        json::read_name(object, name);
+        std::size_t which = 0;
+        while (which < names.size() && !is_name(name, names[which]))
+            ++which;
+        if (which == names.size()) {
+            message& line = reading.refuse(object, where)
+                            << "have only the fields ";
+            for (std::size_t k = 0; k < names.size(); ++k)
+                line << (k > 0 ? ", " : "") << names[k];
+            line << "; it has " << quoted_text(name);
+            return false;
+        }
+        if (fields[which]) {
+            reading.refuse(object, where)
+                << "have one field " << names[which] << "; it has two";
+            return false;
+        }
+        fields[which] = object;
+        json::skip(object);
+    }
+    return true;
+}
+
+bool require(taking& reading, const cursor& object, const path& where,
+             const std::optional<cursor>& field, std::string_view name)
+{
+    if (field)
+        return true;
+    reading.refuse(object, where)
+        << "have the field " << name << "; it has none";
+    return false;
+}
+
+// A learner, question, behaviour, name or called, into its zero-filled
+// place.
+bool take_text(taking& reading, cursor value, const path& where,
+               problem_text& taken)
+{
+    const auto rule = [&]() -> message& {
+        return reading.refuse(value, where)
+               << "be a text of 1 to " << most_text_bytes << " bytes; ";
+    };
+    if (json::kind_at(value) != kind::text) {
+        rule() << "it is " << described{value};
+        return false;
+    }
+    json::text characters;
+    json::read_text(value, characters);
+    if (characters.size == 0 || characters.size > most_text_bytes) {
+        if (characters.size == 0)
+            rule() << "it is empty";
+        else
+            rule() << "it has " << characters.size;
+        return false;
+    }
+    if (const std::optional<char32_t> control =
+            first_control(characters.shown())) {
+        reading.refuse(value, where)
+            << "hold no control character but a tab; it holds "
+            << json::code_point{*control};
+        return false;
+    }
+    std::memcpy(taken, characters.kept, characters.size);
+    return true;
+}
+
+std::size_t count_items(cursor list)
+{
+    std::size_t count = 0;
+    json::enter(list);
+    for (; json::next_item(list); ++count)
+        json::skip(list);
+    return count;
+}
+
+// An array of least to most items, each a `noun`: "1 to 8 questions".
+bool check_count(taking& reading, const cursor& list, const path& where,
+                 std::size_t least, std::size_t most, std::string_view noun)
+{
+    if (json::kind_at(list) != kind::array) {
+        reading.refuse(list, where)
+            << "be an array of " << least << " to " << most << " " << noun
+            << "; it is " << described{list};
+        return false;
+    }
+    const std::size_t held = count_items(list);
+    if (held >= least && held <= most)
+        return true;
+    reading.refuse(list, where) << "hold " << least << " to " << most << " "
+                                << noun << "; it holds " << held;
+    return false;
+}
+
+// The questions or the behaviours.
+bool take_texts(taking& reading, cursor list, std::string_view name,
+                std::span<problem_text> taken, int& count)
+{
+    const path where = {name};
+    if (!check_count(reading, list, where, 1, taken.size(), name))
+        return false;
+    json::enter(list);
+    for (count = 0; json::next_item(list); ++count, json::skip(list))
+        if (!take_text(reading, list, item_of(where, count), taken[count]))
+            return false;
+    return true;
+}
+
+bool take_hidden(taking& reading, const cursor& hidden)
+{
+    const double number =
+        json::kind_at(hidden) == kind::number ? json::number_at(hidden) : 0;
+    if (number < 1 || number > most_hidden ||
+        number != static_cast<int>(number)) {
+        reading.refuse(hidden, {"hidden"})
+            << "be a whole number from 1 to "
+            << static_cast<std::size_t>(most_hidden) << "; it is "
+            << described{hidden};
+        return false;
+    }
+    reading.task.hidden = static_cast<int>(number);
     return true;
 }
 
 // A pattern's answers (`answers` true: one 0 or 1 per question) or its
 // targets (one number from 0 to 1 per behaviour).
-bool take_values(taking& reading, const value& list, const std::string& path,
-                 std::size_t count, bool answers, std::vector<double>& taken)
+bool take_values(taking& reading, cursor list, const path& where, int count,
+                 bool answers, double* taken)
 {
-    const std::string noun = answers ? "answer" : "target";
-    const std::string items =
-        std::to_string(count) + " " + noun + (count == 1 ? "" : "s") +
-        (answers ? ", one per question" : ", one per behaviour");
-    if (list.type != kind::array)
-        return reading.refuse(list, path, "be an array of " + items,
-                              "it is " + described(list));
-    if (list.items.size() != count)
-        return reading.refuse(list, path, "hold " + items,
-                              "it holds " + std::to_string(list.items.size()));
-    for (std::size_t k = 0; k < count; ++k) {
-        const value& item = list.items[k];
-        const bool number = item.type == kind::number;
-        const bool fits = answers
-                              ? number && (item.number == 0 || item.number == 1)
-                              : number && item.number >= 0 && item.number <= 1;
-        if (!fits)
-            return reading.refuse(item, item_path(path, k),
-                                  answers ? "be 0 or 1"
-                                          : "be a number from 0 to 1",
-                                  "it is " + described(item));
-        taken.push_back(item.number);
+    const auto items = [&](message& line) -> message& {
+        return line << static_cast<std::size_t>(count)
+                    << (answers ? " answer" : " target")
+                    << (count == 1 ? "" : "s")
+                    << (answers ? ", one per question" : ", one per behaviour");
+    };
+    if (json::kind_at(list) != kind::array) {
+        items(reading.refuse(list, where) << "be an array of ")
+            << "; it is " << described{list};
+        return false;
+    }
+    const std::size_t held = count_items(list);
+    if (held != static_cast<std::size_t>(count)) {
+        items(reading.refuse(list, where) << "hold ") << "; it holds " << held;
+        return false;
+    }
+    json::enter(list);
+    for (std::size_t k = 0; json::next_item(list); ++k, json::skip(list)) {
+        const bool number = json::kind_at(list) == kind::number;
+        const double value = number ? json::number_at(list) : -1;
+        const bool fits =
+            answers ? value == 0 || value == 1 : value >= 0 && value <= 1;
+        if (!fits) {
+            reading.refuse(list, item_of(where, k))
+                << (answers ? "be 0 or 1" : "be a number from 0 to 1")
+                << "; it is " << described{list};
+            return false;
+        }
+        taken[k] = value;
     }
     return true;
 }
 
-// The names taken so far, training patterns and tests together, each
-// with its path.
-using named_paths = std::vector<std::pair<std::string, std::string>>;
-
-bool take_pattern(taking& reading, const value& pattern,
-                  const std::string& path, const problem& sizes,
-                  named_paths& names, problem_pattern& taken)
+// The pattern taken before, training or test, that has the name, as the
+// path of its name; none when no other has it.
+std::optional<path> named_before(const problem& task, const char* name)
 {
-    if (pattern.type != kind::object)
-        return reading.refuse(pattern, path, "be an object",
-                              "it is " + described(pattern));
-    static constexpr std::array<std::string_view, 4> field_names = {
-        "name", "called", "answers", "targets"};
-    std::array<const value*, 4> field{};
-    if (!sort_fields(reading, pattern, path, field_names, field))
-        return false;
-    for (std::size_t k : {0U, 2U, 3U})
-        if (!require(reading, pattern, path, field[k], field_names[k]))
-            return false;
-    const std::string name_path = field_path(path, "name");
-    if (!take_text(reading, *field[0], name_path, taken.name))
-        return false;
-    for (const auto& [name, other] : names)
-        if (name == taken.name)
-            return reading.refuse(*field[0], name_path,
-                                  "differ from every other pattern's name",
-                                  other + " is also " + quoted(name));
-    names.emplace_back(taken.name, name_path);
-    taken.called = taken.name;
-    return (field[1] == nullptr ||
-            take_text(reading, *field[1], field_path(path, "called"),
-                      taken.called)) &&
-           take_values(reading, *field[2], field_path(path, "answers"),
-                       sizes.questions.size(), true, taken.answers) &&
-           take_values(reading, *field[3], field_path(path, "targets"),
-                       sizes.behaviours.size(), false, taken.targets);
+    for (int k = 0; k < task.pattern_count; ++k)
+        if (std::strcmp(task.patterns[k].name, name) == 0)
+            return path{"patterns", k, "name"};
+    for (int k = 0; k < task.test_count; ++k)
+        if (std::strcmp(task.tests[k].name, name) == 0)
+            return path{"tests", k, "name"};
+    return std::nullopt;
 }
 
-// The training patterns or the tests.
-bool take_patterns(taking& reading, const value& list, const std::string& path,
-                   int least, int most, problem& taken, named_paths& names,
-                   std::vector<problem_pattern>& patterns)
+// The pattern's name, refused when a pattern taken before has it, and how
+// the report calls it: its name unless it says otherwise.
+bool take_names(taking& reading, const cursor& name,
+                const std::optional<cursor>& called, const path& where,
+                problem_pattern& taken)
 {
-    if (!check_count(reading, list, path, least, most, "patterns"))
+    const path name_path = field_of(where, "name");
+    if (!take_text(reading, name, name_path, taken.name))
         return false;
-    patterns.resize(list.items.size());
-    for (std::size_t k = 0; k < patterns.size(); ++k)
-        if (!take_pattern(reading, list.items[k], item_path(path, k), taken,
-                          names, patterns[k]))
+    if (const std::optional<path> other =
+            named_before(reading.task, taken.name)) {
+        reading.refuse(name, name_path)
+            << "differ from every other pattern's name; " << *other
+            << " is also " << quoted{taken.name, std::strlen(taken.name)};
+        return false;
+    }
+    if (called)
+        return take_text(reading, *called, field_of(where, "called"),
+                         taken.called);
+    std::memcpy(taken.called, taken.name, sizeof taken.called);
+    return true;
+}
+
+bool take_pattern(taking& reading, const cursor& pattern, const path& where,
+                  problem_pattern& taken)
+{
+    if (json::kind_at(pattern) != kind::object) {
+        reading.refuse(pattern, where)
+            << "be an object; it is " << described{pattern};
+        return false;
+    }
+    static constexpr std::array<std::string_view, 4> field_names = {
+        "name", "called", "answers", "targets"};
+    std::array<std::optional<cursor>, 4> field{};
+    if (!sort_fields(reading, pattern, where, field_names, field))
+        return false;
+    for (std::size_t k : {0U, 2U, 3U})
+        if (!require(reading, pattern, where, field[k], field_names[k]))
+            return false;
+    const problem& task = reading.task;
+    return take_names(reading, *field[0], field[1], where, taken) &&
+           take_values(reading, *field[2], field_of(where, "answers"),
+                       task.question_count, true, taken.answers) &&
+           take_values(reading, *field[3], field_of(where, "targets"),
+                       task.behaviour_count, false, taken.targets);
+}
+
+// The training patterns or the tests, counted as each is taken, so that
+// the next one's name is checked against them.
+bool take_patterns(taking& reading, cursor list, std::string_view name,
+                   std::size_t least, std::span<problem_pattern> taken,
+                   int& count)
+{
+    const path where = {name};
+    if (!check_count(reading, list, where, least, taken.size(), "patterns"))
+        return false;
+    json::enter(list);
+    for (count = 0; json::next_item(list); ++count, json::skip(list))
+        if (!take_pattern(reading, list, item_of(where, count), taken[count]))
             return false;
     return true;
 }
 
-bool take_problem(taking& reading, const value& top, problem& taken)
+bool take_problem(taking& reading, const cursor& top)
 {
-    if (top.type != kind::object)
-        return reading.refuse(top, "the problem", "be an object",
-                              "it is " + described(top));
+    if (json::kind_at(top) != kind::object) {
+        reading.refuse(top, the_problem)
+            << "be an object; it is " << described{top};
+        return false;
+    }
     static constexpr std::array<std::string_view, 6> field_names = {
         "learner", "questions", "behaviours", "hidden", "patterns", "tests"};
-    std::array<const value*, 6> field{};
-    if (!sort_fields(reading, top, "", field_names, field))
+    std::array<std::optional<cursor>, 6> field{};
+    if (!sort_fields(reading, top, the_problem, field_names, field))
         return false;
     for (std::size_t k = 0; k < 5; ++k)
-        if (!require(reading, top, "", field[k], field_names[k]))
+        if (!require(reading, top, the_problem, field[k], field_names[k]))
             return false;
-    named_paths names;
-    return take_text(reading, *field[0], "learner", taken.learner) &&
-           take_texts(reading, *field[1], "questions", most_questions,
-                      taken.questions) &&
-           take_texts(reading, *field[2], "behaviours", most_behaviours,
-                      taken.behaviours) &&
-           take_hidden(reading, *field[3], taken.hidden) &&
-           take_patterns(reading, *field[4], "patterns", 1, most_patterns,
-                         taken, names, taken.patterns) &&
-           (field[5] == nullptr ||
-            take_patterns(reading, *field[5], "tests", 0, most_tests, taken,
-                          names, taken.tests));
+    problem& task = reading.task;
+    return take_text(reading, *field[0], {"learner"}, task.learner) &&
+           take_texts(reading, *field[1], "questions", task.questions,
+                      task.question_count) &&
+           take_texts(reading, *field[2], "behaviours", task.behaviours,
+                      task.behaviour_count) &&
+           take_hidden(reading, *field[3]) &&
+           take_patterns(reading, *field[4], "patterns", 1, task.patterns,
+                         task.pattern_count) &&
+           (!field[5] || take_patterns(reading, *field[5], "tests", 0,
+                                       task.tests, task.test_count));
 }
 
-problem_reading refused(std::string refusal)
+problem_reading refused_file(std::string_view why, const char* reason)
 {
-    return {std::nullopt, std::move(refusal)};
+    problem_reading reading = unread_problem;
+    message refusal{reading.refusal, 0};
+    refusal << "the problem file cannot be " << why << ": "
+            << std::string_view(reason);
+    return reading;
 }
 
 } // namespace
 
 problem_reading read_problem(std::string_view text)
 {
-    const json::reading parsed = json::read(text);
-    if (!parsed.refusal.empty())
-        return refused(parsed.refusal);
-    taking reading;
-    problem taken;
-    if (!take_problem(reading, parsed.top, taken))
-        return refused(reading.refusal);
-    return {std::move(taken), {}};
+    problem_reading reading = unread_problem;
+    message refusal{reading.refusal, 0};
+    taking taking_it{reading.task, refusal};
+    reading.taken = json::check(text, refusal) &&
+                    take_problem(taking_it, json::top_value(text));
+    if (!reading.taken)
+        reading.task = unread_problem.task;
+    return reading;
 }
 
 problem_reading read_problem_file(const char* path)
 {
+    // One byte more than a problem may hold tells a file that is too long.
+    // The buffer is the process's one, so one thread at a time reads.
+    static char text[most_problem_bytes + 1];
     std::FILE* file = std::fopen(path, "rb");
     if (!file)
-        return refused(std::string("the problem file cannot be opened: ") +
-                       std::strerror(errno));
-    // One byte more than a problem may hold tells a file that is too long.
-    std::string text(most_problem_bytes + 1, '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), file));
+        return refused_file("opened", std::strerror(errno));
+    std::size_t size = std::fread(text, 1, sizeof text, file);
+    // A file too long is counted on to a bound, past which it is "more".
+    constexpr std::size_t counted = 16 * sizeof text;
+    for (std::size_t read = size; read == sizeof text && size < counted;
+         size += read)
+        read = std::fread(text, 1, sizeof text, file);
     const int error = std::ferror(file) != 0 ? errno : 0;
-    long size = -1;
-    if (error == 0 && text.size() > most_problem_bytes &&
-        std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
     std::fclose(file);
     if (error != 0)
-        return refused(std::string("the problem file cannot be read: ") +
-                       std::strerror(error));
-    if (text.size() > most_problem_bytes)
-        return refused("a problem file must hold at most " +
-                       std::to_string(most_problem_bytes) +
-                       " bytes; it holds " +
-                       (size < 0 ? "more" : std::to_string(size)));
-    return read_problem(text);
+        return refused_file("read", std::strerror(error));
+    if (size <= most_problem_bytes)
+        return read_problem(std::string_view(text, size));
+    problem_reading reading = unread_problem;
+    message refusal{reading.refusal, 0};
+    refusal << "a problem file must hold at most " << most_problem_bytes
+            << " bytes; it holds ";
+    if (size < counted)
+        refusal << size;
+    else
+        refusal << "more";
+    return reading;
 }
 
 } // namespace velmor

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The general edition only: the shape of the network and the tables of the
 // dialogue set to a problem's (scenario.hpp), or put back to velmor's story.
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "network/network.hpp"
 #include "scenario/scenario.hpp"
@@ -56,15 +56,18 @@ void take_shape(int questions, int hidden, int behaviours, int patterns,
     link_count = hidden * (questions + 1) + behaviours * (hidden + 1);
 }
 
-// Row `row` of the tables from one of the problem's patterns.
+// Row `row` of the tables from one of the problem's patterns: every column,
+// those past the problem's own zero in the pattern as in the tables. The
+// pattern is no part of the tables, so memcpy, which velmor calls already,
+// copies it.
 void take_pattern(int row, const problem_pattern& given)
 {
-    std::copy(given.answers.begin(), given.answers.end(),
-              input_pat[row].begin());
-    std::copy(given.targets.begin(), given.targets.end(),
-              target_pat[row].begin());
-    pattern_name[row] = given.name.c_str();
-    pattern_character[row] = given.called.c_str();
+    static_assert(sizeof given.answers == sizeof input_pat[row]);
+    static_assert(sizeof given.targets == sizeof target_pat[row]);
+    std::memcpy(input_pat[row].data(), given.answers, sizeof given.answers);
+    std::memcpy(target_pat[row].data(), given.targets, sizeof given.targets);
+    pattern_name[row] = given.name;
+    pattern_character[row] = given.called;
 }
 
 } // namespace
@@ -85,25 +88,25 @@ void take_own_story()
 
 void take_problem(const problem& task)
 {
-    const int patterns = static_cast<int>(task.patterns.size());
-    const int tests = static_cast<int>(task.tests.size());
-    take_shape(static_cast<int>(task.questions.size()), task.hidden,
-               static_cast<int>(task.behaviours.size()), patterns, tests);
+    const int patterns = task.pattern_count;
+    const int tests = task.test_count;
+    take_shape(task.question_count, task.hidden, task.behaviour_count, patterns,
+               tests);
     input_pat = {};
     target_pat = {};
     p = {};
     behaviour = {};
     pattern_name = {};
     pattern_character = {};
-    for (std::size_t j = 0; j < task.questions.size(); ++j)
-        p[j] = task.questions[j].c_str();
-    for (std::size_t c = 0; c < task.behaviours.size(); ++c)
-        behaviour[c] = task.behaviours[c].c_str();
+    for (int j = 0; j < task.question_count; ++j)
+        p[j] = task.questions[j];
+    for (int c = 0; c < task.behaviour_count; ++c)
+        behaviour[c] = task.behaviours[c];
     for (int k = 0; k < patterns; ++k)
         take_pattern(k, task.patterns[k]);
     for (int t = 0; t < tests; ++t)
         take_pattern(patterns + t, task.tests[t]);
-    const char* learner = task.learner.c_str();
+    const char* learner = task.learner;
     std::snprintf(banner_text, sizeof banner_text,
                   "\t\t for the tabula rasa %s example.\n\n", learner);
     std::snprintf(answers_text, sizeof answers_text, "\n%s: \n", learner);

@@ -308,11 +308,10 @@ bool take_problem_file(const char* path)
 {
     velmor::problem_reading reading = velmor::read_problem_file(path);
     if (!reading.taken) {
-        std::fprintf(stderr, "engine_state: %s: %s\n", path,
-                     reading.refusal.c_str());
+        std::fprintf(stderr, "engine_state: %s: %s\n", path, reading.refusal);
         return false;
     }
-    problem_taken = std::move(reading.taken);
+    problem_taken = reading.task;
     velmor::take_problem(*problem_taken);
     return true;
 }

@@ -2,6 +2,7 @@
 // The built-in problems of scenario/problems/: each reads without refusal,
 // velmor.json states velmor's own story exactly as the engine's constants
 // do, and each of the others is the task that its name says.
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -20,9 +21,9 @@ namespace
 problem built_in(const char* file)
 {
     const std::string path = std::string(VELMOR_PROBLEMS) + "/" + file;
-    problem_reading reading = read_problem_file(path.c_str());
-    EXPECT_EQ(reading.refusal, "") << file;
-    return reading.taken.value_or(problem{});
+    const problem_reading reading = read_problem_file(path.c_str());
+    EXPECT_STREQ(reading.refusal, "") << file;
+    return reading.task;
 }
 
 TEST(BuiltInProblems, EveryFileReads)
@@ -41,16 +42,16 @@ TEST(BuiltInProblems, EveryFileReads)
 // Training patterns the same, one by one, as velmor's three.
 void expect_velmor_patterns(const problem& story)
 {
-    ASSERT_EQ(story.patterns.size(), std::size_t{training_patterns});
+    ASSERT_EQ(story.pattern_count, training_patterns);
     for (int k = 0; k < training_patterns; ++k) {
         const problem_pattern& pattern = story.patterns[k];
         SCOPED_TRACE(pattern_name[k]);
-        EXPECT_EQ(pattern.name, pattern_name[k]);
-        EXPECT_EQ(pattern.called, pattern_character[k]);
-        ASSERT_EQ(pattern.answers.size(), std::size_t{feature_count});
+        EXPECT_STREQ(pattern.name, pattern_name[k]);
+        EXPECT_STREQ(pattern.called, pattern_character[k]);
+        ASSERT_EQ(story.question_count, feature_count);
         for (int j = 0; j < feature_count; ++j)
             EXPECT_EQ(pattern.answers[j], input_pat[k][j]) << "answer " << j;
-        ASSERT_EQ(pattern.targets.size(), std::size_t{behaviour_count});
+        ASSERT_EQ(story.behaviour_count, behaviour_count);
         for (int c = 0; c < behaviour_count; ++c)
             EXPECT_EQ(pattern.targets[c], target_pat[k][c]) << "target " << c;
     }
@@ -58,13 +59,13 @@ void expect_velmor_patterns(const problem& story)
 
 void expect_velmor_story(const problem& story)
 {
-    EXPECT_EQ(story.learner, "Little Red Riding Hood");
-    ASSERT_EQ(story.questions.size(), std::size_t{feature_count});
+    EXPECT_STREQ(story.learner, "Little Red Riding Hood");
+    ASSERT_EQ(story.question_count, feature_count);
     for (int j = 0; j < feature_count; ++j)
-        EXPECT_EQ(story.questions[j], p[j]);
-    ASSERT_EQ(story.behaviours.size(), std::size_t{behaviour_count});
+        EXPECT_STREQ(story.questions[j], p[j]);
+    ASSERT_EQ(story.behaviour_count, behaviour_count);
     for (int c = 0; c < behaviour_count; ++c)
-        EXPECT_EQ(story.behaviours[c], behaviour[c]);
+        EXPECT_STREQ(story.behaviours[c], behaviour[c]);
     EXPECT_EQ(story.hidden, first_output - first_hidden);
     expect_velmor_patterns(story);
 }
@@ -73,38 +74,41 @@ TEST(BuiltInProblems, VelmorIsTheEnginesOwnStory)
 {
     const problem story = built_in("velmor.json");
     expect_velmor_story(story);
-    EXPECT_EQ(story.questions[3], "Kindly?\t");
-    EXPECT_TRUE(story.tests.empty());
+    EXPECT_STREQ(story.questions[3], "Kindly?\t");
+    EXPECT_EQ(story.test_count, 0);
 }
 
 TEST(BuiltInProblems, StoryTestAddsTheWolfInGrandmasClothes)
 {
     const problem story = built_in("story_test.json");
     expect_velmor_story(story);
-    ASSERT_EQ(story.tests.size(), 1U);
+    ASSERT_EQ(story.test_count, 1);
     const problem_pattern& disguised = story.tests[0];
-    EXPECT_EQ(disguised.name, "Wolf in Grandma's clothes");
+    EXPECT_STREQ(disguised.name, "Wolf in Grandma's clothes");
     const std::vector<double> answers = {1, 1, 1, 1, 1, 0};
-    EXPECT_EQ(disguised.answers, answers);
-    EXPECT_EQ(disguised.targets, story.patterns[0].targets);
+    EXPECT_EQ(std::vector<double>(disguised.answers,
+                                  disguised.answers + story.question_count),
+              answers);
+    EXPECT_TRUE(
+        std::ranges::equal(disguised.targets, story.patterns[0].targets));
 }
 
 // Every one of the 2^n patterns of n inputs once, each with the target 0.9
 // when an odd number of its answers are 1, else 0.1: exclusive-or is the
 // parity of two.
-void expect_parity(const problem& task, std::size_t inputs)
+void expect_parity(const problem& task, int inputs)
 {
-    ASSERT_EQ(task.questions.size(), inputs);
-    ASSERT_EQ(task.behaviours.size(), 1U);
-    ASSERT_EQ(task.patterns.size(), std::size_t{1} << inputs);
+    ASSERT_EQ(task.question_count, inputs);
+    ASSERT_EQ(task.behaviour_count, 1);
+    ASSERT_EQ(task.pattern_count, 1 << inputs);
     std::set<std::vector<double>> seen;
-    for (const problem_pattern& pattern : task.patterns) {
-        int ones = 0;
-        for (double answer : pattern.answers)
-            if (answer == 1)
-                ++ones;
+    for (int k = 0; k < task.pattern_count; ++k) {
+        const problem_pattern& pattern = task.patterns[k];
+        const std::vector<double> answers(pattern.answers,
+                                          pattern.answers + inputs);
+        const auto ones = std::ranges::count(answers, 1.0);
         EXPECT_EQ(pattern.targets[0], ones % 2 ? 0.9 : 0.1) << pattern.name;
-        EXPECT_TRUE(seen.insert(pattern.answers).second) << pattern.name;
+        EXPECT_TRUE(seen.insert(answers).second) << pattern.name;
     }
 }
 
@@ -122,9 +126,9 @@ TEST(BuiltInProblems, EncoderMapsEachLineOnItself)
 {
     const problem encoder = built_in("encoder.json");
     EXPECT_EQ(encoder.hidden, 2);
-    ASSERT_EQ(encoder.questions.size(), 4U);
-    ASSERT_EQ(encoder.behaviours.size(), 4U);
-    ASSERT_EQ(encoder.patterns.size(), 4U);
+    ASSERT_EQ(encoder.question_count, 4);
+    ASSERT_EQ(encoder.behaviour_count, 4);
+    ASSERT_EQ(encoder.pattern_count, 4);
     for (std::size_t k = 0; k < 4; ++k)
         for (std::size_t j = 0; j < 4; ++j) {
             EXPECT_EQ(encoder.patterns[k].answers[j], j == k ? 1 : 0);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,22 @@ std::string patterns(const char* prefix, int count)
     return "[" + list + "]";
 }
 
+// The first `count` texts or numbers of a list of the record, for comparing.
+std::vector<std::string> texts(std::span<const problem_text> list, int count)
+{
+    return {list.begin(), list.begin() + count};
+}
+
+std::vector<double> answers(const problem& task, const problem_pattern& pattern)
+{
+    return {pattern.answers, pattern.answers + task.question_count};
+}
+
+std::vector<double> targets(const problem& task, const problem_pattern& pattern)
+{
+    return {pattern.targets, pattern.targets + task.behaviour_count};
+}
+
 std::string nested_arrays(int depth)
 {
     return std::string(depth, '[') + std::string(depth, ']');
@@ -80,21 +97,23 @@ TEST(ProblemReader, TakesTheGoodProblemWhole)
 {
     const problem_reading reading = read_problem(good_problem);
     ASSERT_TRUE(reading.taken) << reading.refusal;
-    EXPECT_EQ(reading.refusal, "");
-    const problem& taken = *reading.taken;
-    EXPECT_EQ(taken.learner, "Tester");
-    EXPECT_EQ(taken.questions, (std::vector<std::string>{"One?", "Two?"}));
-    EXPECT_EQ(taken.behaviours, std::vector<std::string>{"Acts"});
+    EXPECT_STREQ(reading.refusal, "");
+    const problem& taken = reading.task;
+    EXPECT_STREQ(taken.learner, "Tester");
+    EXPECT_EQ(texts(taken.questions, taken.question_count),
+              (std::vector<std::string>{"One?", "Two?"}));
+    EXPECT_EQ(texts(taken.behaviours, taken.behaviour_count),
+              std::vector<std::string>{"Acts"});
     EXPECT_EQ(taken.hidden, 2);
-    ASSERT_EQ(taken.patterns.size(), 2U);
-    EXPECT_EQ(taken.patterns[0].name, "A");
-    EXPECT_EQ(taken.patterns[0].called, "A");
-    EXPECT_EQ(taken.patterns[1].called, "the B");
-    EXPECT_EQ(taken.patterns[1].answers, (std::vector<double>{0, 1}));
-    EXPECT_EQ(taken.patterns[0].targets, std::vector<double>{0.9});
-    ASSERT_EQ(taken.tests.size(), 1U);
-    EXPECT_EQ(taken.tests[0].name, "C");
-    EXPECT_EQ(taken.tests[0].targets, std::vector<double>{0.5});
+    ASSERT_EQ(taken.pattern_count, 2);
+    EXPECT_STREQ(taken.patterns[0].name, "A");
+    EXPECT_STREQ(taken.patterns[0].called, "A");
+    EXPECT_STREQ(taken.patterns[1].called, "the B");
+    EXPECT_EQ(answers(taken, taken.patterns[1]), (std::vector<double>{0, 1}));
+    EXPECT_EQ(targets(taken, taken.patterns[0]), std::vector<double>{0.9});
+    ASSERT_EQ(taken.test_count, 1);
+    EXPECT_STREQ(taken.tests[0].name, "C");
+    EXPECT_EQ(targets(taken, taken.tests[0]), std::vector<double>{0.5});
 }
 
 struct refused_case {
@@ -432,32 +451,35 @@ TEST(ProblemReader, TakesTheSmallestAndTheLargestProblem)
 {
     const problem_reading smallest = read_problem(sized_problem(1, 1, 1, 1, 0));
     ASSERT_TRUE(smallest.taken) << smallest.refusal;
-    EXPECT_EQ(smallest.taken->questions, std::vector<std::string>{"Q1?"});
-    EXPECT_EQ(smallest.taken->behaviours, std::vector<std::string>{"B1"});
-    EXPECT_EQ(smallest.taken->hidden, 1);
-    ASSERT_EQ(smallest.taken->patterns.size(), 1U);
-    EXPECT_EQ(smallest.taken->patterns[0].answers, std::vector<double>{1});
-    EXPECT_EQ(smallest.taken->patterns[0].targets, std::vector<double>{0.21});
-    EXPECT_TRUE(smallest.taken->tests.empty());
+    const problem& least = smallest.task;
+    EXPECT_EQ(texts(least.questions, least.question_count),
+              std::vector<std::string>{"Q1?"});
+    EXPECT_EQ(texts(least.behaviours, least.behaviour_count),
+              std::vector<std::string>{"B1"});
+    EXPECT_EQ(least.hidden, 1);
+    ASSERT_EQ(least.pattern_count, 1);
+    EXPECT_EQ(answers(least, least.patterns[0]), std::vector<double>{1});
+    EXPECT_EQ(targets(least, least.patterns[0]), std::vector<double>{0.21});
+    EXPECT_EQ(least.test_count, 0);
 
     const problem_reading largest =
         read_problem(sized_problem(most_questions, most_hidden, most_behaviours,
                                    most_patterns, most_tests));
     ASSERT_TRUE(largest.taken) << largest.refusal;
-    const problem& taken = *largest.taken;
-    EXPECT_EQ(taken.questions.size(), 8U);
-    EXPECT_EQ(taken.behaviours.size(), 8U);
+    const problem& taken = largest.task;
+    EXPECT_EQ(taken.question_count, 8);
+    EXPECT_EQ(taken.behaviour_count, 8);
     EXPECT_EQ(taken.hidden, 8);
-    ASSERT_EQ(taken.patterns.size(), 16U);
-    ASSERT_EQ(taken.tests.size(), 16U);
-    EXPECT_EQ(taken.questions[7], "Q8?");
-    EXPECT_EQ(taken.behaviours[7], "B8");
-    EXPECT_EQ(taken.patterns[15].name, "P16");
-    EXPECT_EQ(taken.tests[15].called, "T16");
-    EXPECT_EQ(taken.tests[7].answers,
+    ASSERT_EQ(taken.pattern_count, 16);
+    ASSERT_EQ(taken.test_count, 16);
+    EXPECT_STREQ(taken.questions[7], "Q8?");
+    EXPECT_STREQ(taken.behaviours[7], "B8");
+    EXPECT_STREQ(taken.patterns[15].name, "P16");
+    EXPECT_STREQ(taken.tests[15].called, "T16");
+    EXPECT_EQ(answers(taken, taken.tests[7]),
               (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(
-        taken.tests[0].targets,
+        targets(taken, taken.tests[0]),
         (std::vector<double>{0.21, 0.22, 0.23, 0.24, 0.25, 0.26, 0.27, 0.28}));
 }
 
@@ -469,10 +491,10 @@ TEST(ProblemReader, DecodesEveryEscapeIntoUtf8)
         {"\"Two?\"", R"("Caf\u00e9 \u20AC\ud83d\ude00?")"},
     }));
     ASSERT_TRUE(reading.taken) << reading.refusal;
-    EXPECT_EQ(reading.taken->learner, "T\tx");
-    EXPECT_EQ(reading.taken->questions[0], "Say \"hi\"\\/?");
-    EXPECT_EQ(reading.taken->questions[1],
-              "Caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80?");
+    EXPECT_STREQ(reading.task.learner, "T\tx");
+    EXPECT_STREQ(reading.task.questions[0], "Say \"hi\"\\/?");
+    EXPECT_STREQ(reading.task.questions[1],
+                 "Caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80?");
 }
 
 // A text's limit counts bytes: 24 two-byte characters fit, 25 do not.
@@ -484,11 +506,12 @@ TEST(ProblemReader, CountsTextsInBytes)
     const problem_reading fits =
         read_problem(with("\"A\"", '"' + accents + '"'));
     ASSERT_TRUE(fits.taken) << fits.refusal;
-    EXPECT_EQ(fits.taken->patterns[0].name, accents);
-    EXPECT_EQ(fits.taken->patterns[0].called, accents);
-    EXPECT_EQ(read_problem(with("\"A\"", "\"\xC3\xA9" + accents + '"')).refusal,
-              "line 7: patterns[0].name must be a text of 1 to 48 bytes;"
-              " it has 50");
+    EXPECT_EQ(fits.task.patterns[0].name, accents);
+    EXPECT_EQ(fits.task.patterns[0].called, accents);
+    EXPECT_STREQ(
+        read_problem(with("\"A\"", "\"\xC3\xA9" + accents + '"')).refusal,
+        "line 7: patterns[0].name must be a text of 1 to 48 bytes;"
+        " it has 50");
 }
 
 // A byte order mark, CR LF line ends, numbers in every form of JSON's
@@ -509,16 +532,17 @@ TEST(ProblemReader, TakesJsonInItsOtherForms)
         text += c == '\n' ? "\r\n" : std::string(1, c);
     const problem_reading reading = read_problem(text);
     ASSERT_TRUE(reading.taken) << reading.refusal;
-    EXPECT_EQ(reading.taken->learner, "Tester");
-    EXPECT_EQ(reading.taken->hidden, 2);
-    EXPECT_EQ(reading.taken->patterns[0].answers, (std::vector<double>{1, 0}));
-    EXPECT_EQ(reading.taken->patterns[1].answers, (std::vector<double>{0, 1}));
-    EXPECT_EQ(reading.taken->patterns[0].targets, std::vector<double>{0.9});
-    EXPECT_EQ(reading.taken->patterns[1].targets, std::vector<double>{1});
-    EXPECT_TRUE(reading.taken->tests.empty());
-    EXPECT_EQ(read_problem(text + "x").refusal,
-              "line 11: the text must end after its top value; it goes on"
-              " with 'x'");
+    const problem& taken = reading.task;
+    EXPECT_STREQ(taken.learner, "Tester");
+    EXPECT_EQ(taken.hidden, 2);
+    EXPECT_EQ(answers(taken, taken.patterns[0]), (std::vector<double>{1, 0}));
+    EXPECT_EQ(answers(taken, taken.patterns[1]), (std::vector<double>{0, 1}));
+    EXPECT_EQ(targets(taken, taken.patterns[0]), std::vector<double>{0.9});
+    EXPECT_EQ(targets(taken, taken.patterns[1]), std::vector<double>{1});
+    EXPECT_EQ(taken.test_count, 0);
+    EXPECT_STREQ(read_problem(text + "x").refusal,
+                 "line 11: the text must end after its top value; it goes on"
+                 " with 'x'");
 }
 
 // A file of its own in the temporary folder, holding the bytes, removed
@@ -561,12 +585,13 @@ TEST(ProblemFileReader, TakesAFileOfTheLargestSizeAndNoMore)
     largest.resize(most_problem_bytes, ' ');
     const problem_reading fits = scratch_file("largest.json", largest).read();
     ASSERT_TRUE(fits.taken) << fits.refusal;
-    EXPECT_EQ(fits.taken->learner, "Tester");
+    EXPECT_STREQ(fits.task.learner, "Tester");
     const problem_reading over =
         scratch_file("over.json", largest + "   ").read();
     EXPECT_FALSE(over.taken);
-    EXPECT_EQ(over.refusal,
-              "a problem file must hold at most 65536 bytes; it holds 65539");
+    EXPECT_STREQ(
+        over.refusal,
+        "a problem file must hold at most 65536 bytes; it holds 65539");
 }
 
 TEST(ProblemFileReader, SaysWhyAFileCannotBeRead)
@@ -581,9 +606,9 @@ TEST(ProblemFileReader, SaysWhyAFileCannotBeRead)
                   std::strerror(EISDIR));
 #endif
     const scratch_file latin1("latin1.json", with("\"Acts\"", "\"Caf\xE9\""));
-    EXPECT_EQ(latin1.read().refusal,
-              "line 4: the text must be UTF-8; it holds the byte 0xE9, which"
-              " is no part of a UTF-8 character there");
+    EXPECT_STREQ(latin1.read().refusal,
+                 "line 4: the text must be UTF-8; it holds the byte 0xE9, which"
+                 " is no part of a UTF-8 character there");
 }
 
 } // namespace

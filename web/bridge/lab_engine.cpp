@@ -93,7 +93,7 @@ EMSCRIPTEN_KEEPALIVE const char* velmor_lab_take_problem(const char* json)
     velmor::problem_reading reading = velmor::read_problem(json);
     refusal = reading.refusal;
     if (reading.taken) {
-        taken = std::move(reading.taken);
+        taken = reading.task;
         shape_engine();
     }
     return refusal.c_str();
