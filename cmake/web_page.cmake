@@ -93,6 +93,14 @@ endforeach()
 foreach(name IN ITEMS network.svg learning_curve.svg)
     velmor_serve(${PROJECT_SOURCE_DIR}/docs/${name} ${name})
 endforeach()
+# The lab's built-in problems (scenario/problems/), which its chooser
+# fetches as lab/problems/NAME.json.
+set(velmor_problems ${PROJECT_SOURCE_DIR}/scenario/problems)
+file(GLOB velmor_problem_files CONFIGURE_DEPENDS RELATIVE ${velmor_problems}
+     ${velmor_problems}/*.json)
+foreach(name IN LISTS velmor_problem_files)
+    velmor_serve(${velmor_problems}/${name} lab/problems/${name})
+endforeach()
 # The headers that a host should send (web/headers), where several static
 # hosts read them.
 velmor_serve(${velmor_web}/headers _headers)
@@ -112,7 +120,7 @@ add_custom_target(guide_page ALL DEPENDS ${velmor_guide_html})
 # A file or folder that the page no longer has leaves the site of an
 # earlier build too (the globs above configure again when a room gains or
 # loses a file).
-list(APPEND velmor_site_names ${velmor_rooms} vendor guide.html
+list(APPEND velmor_site_names ${velmor_rooms} lab/problems vendor guide.html
      offline_worker.js bridge/velmor.js bridge/velmor.wasm
      bridge/lab_engine.js bridge/lab_engine.wasm)
 file(GLOB_RECURSE velmor_site_files LIST_DIRECTORIES true

@@ -108,11 +108,12 @@ export function sweepCells(request, own, problemOf) {
 
 // Runs the cells of `sweep` on a pool of `sweep.workers` workers made by
 // `makeWorker` (lab.js, engineWorker), each given two cells at a time so
-// that it never waits for the page between them. done is a promise of
+// that it never waits for the page between them, each on `sweep.problem`
+// (its JSON text, or null for velmor's story). done is a promise of
 // { axes, cells }, each cell { settings, learntAt, finalErrors } in the
 // grid's order; end(message) ends every worker of the pool and rejects
 // done with `message`, as a worker's fault does.
-export function sweepPool({ axes, cells, workers, onProgress }, makeWorker) {
+export function sweepPool({ axes, cells, workers, onProgress, problem = null }, makeWorker) {
     const pool = Array.from({ length: workers }, () => makeWorker());
     const found = new Array(cells.length);
     let next = 0;
@@ -139,7 +140,7 @@ export function sweepPool({ axes, cells, workers, onProgress }, makeWorker) {
     const feed = async (worker) => {
         while (next < cells.length && ended === undefined) {
             const k = next++;
-            keep(k, await worker.ask('cell', cells[k]));
+            keep(k, await worker.ask('cell', { ...cells[k], problem }));
         }
     };
     const done = new Promise((resolve, reject) => {

@@ -7,7 +7,7 @@
 // through the engine view (engine_view.js), as the page reads velmor's:
 // every figure is the engine's double.
 import createLabEngine from '../bridge/lab_engine.js';
-import { installEngineView } from '../bridge/engine_view.js';
+import { installEngineView, textAt } from '../bridge/engine_view.js';
 
 // The instance and its view, made at the first message.
 const engine = fetch(new URL('../bridge/lab_engine.wasm', import.meta.url))
@@ -29,36 +29,124 @@ const engine = fetch(new URL('../bridge/lab_engine.wasm', import.meta.url))
         return { instance, view };
     });
 
-// Trains a run; its learnt count, or null when none up to `iterations` is.
-const train = ({ instance }, { rate, momentum, start, iterations }) => {
-    const learnt = instance._velmor_lab_run(rate, momentum, start, iterations);
+// The problem the instance trains: its JSON text, or null for velmor's
+// own story, which a fresh instance holds.
+let held = null;
+
+// The zero-ended UTF-8 of `text` in the module's memory, for `use`, and
+// freed after it.
+function withText(instance, text, use) {
+    const bytes = new TextEncoder().encode(text);
+    const address = instance._malloc(bytes.length + 1);
+    instance.HEAPU8.set(bytes, address);
+    instance.HEAPU8[address + bytes.length] = 0;
+    try {
+        return use(address);
+    } finally {
+        instance._free(address);
+    }
+}
+
+// Gives the engine the problem `text` (null: velmor's story) unless it
+// holds it already: '' when it is taken, else the engine's refusal, and
+// the problem held stays. The view is read afresh for the new shape.
+function take(made, text) {
+    if (text === held)
+        return '';
+    const { instance } = made;
+    const refusal = text === null ? (instance._velmor_lab_take_story(), '')
+        : withText(instance, text, (address) => textAt(instance, instance._velmor_lab_take_problem(address)));
+    if (refusal === '') {
+        held = text;
+        installEngineView(made.view, instance);
+    }
+    return refusal;
+}
+
+// The errors of the test patterns in a run of `iterations` iterations:
+// iteration-major, test t of iteration i at i * count + t.
+function testErrors({ instance }, iterations) {
+    const count = instance._velmor_lab_test_count();
+    const first = instance._velmor_lab_test_errors() / Float64Array.BYTES_PER_ELEMENT;
+    return instance.HEAPF64.slice(first, first + iterations * count);
+}
+
+// Trains a run on the problem of `settings` (none: the story); its learnt
+// count, or null when none up to `iterations` is. A problem refused is
+// thrown as { refusal }, which the page words as the engine does.
+const train = (made, { rate, momentum, start, iterations, problem = null }) => {
+    const refusal = take(made, problem);
+    if (refusal !== '')
+        throw Object.assign(new Error(refusal), { refusal });
+    const learnt = made.instance._velmor_lab_run(rate, momentum, start, iterations);
     return learnt === 0 ? null : learnt;
 };
 
+// The outputs of each output unit in each training pattern's last forward
+// pass of a run of `settings`, the pass whose error patternErrors gives:
+// the last pass of a run is that of its last iteration's pattern, so run k
+// iterations fewer gives the pass k patterns back, the runs being the same
+// up to there. null for a pattern that the run never presented.
+function lastPasses(made, settings) {
+    const patterns = made.view.scenario().patternNames.length;
+    const outputs = made.view.shape().outputs;
+    const passes = new Array(patterns).fill(null);
+    for (let back = 0; back < Math.min(patterns, settings.iterations); ++back) {
+        const iterations = settings.iterations - back;
+        train(made, { ...settings, iterations });
+        const units = made.view.network().units;
+        passes[(iterations - 1) % patterns] = outputs.map((id) => units[id].output);
+    }
+    return passes;
+}
+
 const asked = {
     // A run of the lab: every iteration's error, as errors() gives velmor's,
-    // the count after which a Learn would find all three learnt, and the
-    // network at the end, as network() gives it.
+    // and each test pattern's, the count after which a Learn would find
+    // every pattern learnt, and the network at the end, as network() gives it.
     run: (made, settings) => {
         const learntAt = train(made, settings);
-        return { errors: made.view.errors(), learntAt, network: made.view.network() };
+        return {
+            errors: made.view.errors(), testErrors: testErrors(made, settings.iterations), learntAt,
+            network: made.view.network(),
+        };
     },
-    // A cell of a sweep: the learnt count and the three patterns' errors at
-    // the end, as network() gives them, without the rest.
+    // A cell of a sweep: the learnt count and the patterns' errors at the
+    // end, as network() gives them, without the rest.
     cell: (made, settings) => {
         const learntAt = train(made, settings);
         return { learntAt, patternErrors: made.view.network().patternErrors };
     },
+    // The problem of `settings` taken, as { refusal } ('' when taken) and,
+    // when taken, what the engine holds of it: its shape, its texts and
+    // patterns (scenario()), and its count of test patterns.
+    take: (made, { problem = null }) => {
+        const refusal = take(made, problem);
+        return refusal !== '' ? { refusal } : {
+            refusal, shape: made.view.shape(), scenario: made.view.scenario(),
+            testCount: made.instance._velmor_lab_test_count(),
+        };
+    },
+    // Each training pattern's outputs in its last pass of the run of
+    // `settings` (lastPasses), with the targets the engine holds.
+    passes: (made, settings) => {
+        const passes = lastPasses(made, settings);
+        return { passes, targets: made.view.scenario().targets };
+    },
     // velmor's own settings, the most iterations of a run, the patterns'
-    // names and the Learn report's error threshold.
-    own: ({ instance, view }) => ({
-        rate: instance._velmor_lab_rate(),
-        momentum: instance._velmor_lab_momentum(),
-        start: instance._velmor_lab_start() >>> 0,
-        mostIterations: instance._velmor_lab_most_iterations(),
-        patternNames: view.scenario().patternNames,
-        errorThreshold: view.training().errorThreshold,
-    }),
+    // names and the Learn report's error threshold, of the story.
+    own: (made) => {
+        take(made, null);
+        const { instance, view } = made;
+        return {
+            rate: instance._velmor_lab_rate(),
+            momentum: instance._velmor_lab_momentum(),
+            start: instance._velmor_lab_start() >>> 0,
+            mostIterations: instance._velmor_lab_most_iterations(),
+            patternNames: view.scenario().patternNames,
+            errorThreshold: view.training().errorThreshold,
+        };
+    },
 };
 
 // Each message is { id, kind, settings }, kind one of asked's; the answer
@@ -67,6 +155,7 @@ const asked = {
 let queue = Promise.resolve();
 self.onmessage = ({ data: { id, kind, settings } }) => {
     queue = queue.then(() => engine).then((made) => asked[kind](made, settings)).then(
-        (result) => self.postMessage({ id, result }, result.errors ? [result.errors.buffer] : []),
-        (fault) => self.postMessage({ id, fault: fault?.message ?? String(fault) }));
+        (result) => self.postMessage({ id, result }, result.errors ? [result.errors.buffer, result.testErrors.buffer] : []),
+        (fault) => self.postMessage(fault?.refusal === undefined ? { id, fault: fault?.message ?? String(fault) }
+            : { id, refusal: fault.refusal }));
 };
