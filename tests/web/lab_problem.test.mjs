@@ -137,8 +137,10 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 
         const { page } = await velmorPage.open({ viewport, touch: viewport.width < 500 });
         await openLab(page);
         await choose(page, 'xor', xorReady);
+        // velmor's own start does not learn xor; its third does.
         await page.evaluate(() => {
-            document.getElementById('lab-iterations').value = '3000';
+            document.getElementById('lab-start').value = '3';
+            document.getElementById('lab-iterations').value = '1500';
             document.querySelector('#lab-form button[type="submit"]').click();
         });
         await page.waitForFunction(() => document.querySelectorAll('#lab-outputs tbody tr').length === 4, null, { timeout: 60000 });
@@ -154,6 +156,10 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 
         const shot = process.env.VELMOR_WEB_PROBLEM_SCREENSHOT;
         if (shot) {
             await page.evaluate(() => { document.getElementById('lab-problem-edit').open = false; });
+            // The page as tall as the window, so that the shot's own
+            // growing of the window moves nothing the clip holds.
+            for (let k = 0; k < 2; ++k)
+                await page.setViewportSize({ ...viewport, height: await page.evaluate(() => document.documentElement.scrollHeight) });
             const clip = await page.evaluate(() => {
                 const first = document.getElementById('lab-problem').getBoundingClientRect();
                 const last = document.getElementById('lab-result').getBoundingClientRect();

@@ -15,6 +15,8 @@ const wide = { width: 690, input: 200, hidden: 345, output: 490, step: 34, longe
 const narrow = { width: 340, input: 112, hidden: 170, output: 228, step: 30, longest: 15 };
 const top = 26;
 const radius = 9;
+// The least height of the columns, so that a small network is not squat.
+const leastSpan = 170;
 // Below this width of its box, the picture takes the phone's layout.
 const narrowBelow = 560;
 
@@ -24,11 +26,12 @@ const cut = (name, longest) => (name.length > longest ? `${name.slice(0, longest
 // Where each unit stands: by id, { x, y }.
 function placesOf(shape, layout) {
     const rows = Math.max(shape.inputs.length, shape.hidden.length, shape.outputs.length);
-    const column = (ids, x) => ids.map((id, k) => [id, { x, y: top + (layout.step * rows * (k + 0.5)) / ids.length }]);
+    const span = Math.max(layout.step * rows, leastSpan);
+    const column = (ids, x) => ids.map((id, k) => [id, { x, y: top + (span * (k + 0.5)) / ids.length }]);
     const places = new Map([
         ...column(shape.inputs, layout.input), ...column(shape.hidden, layout.hidden), ...column(shape.outputs, layout.output),
     ]);
-    places.set(shape.bias, { x: (layout.input + layout.hidden) / 2, y: top + layout.step * (rows + 0.5) });
+    places.set(shape.bias, { x: (layout.input + layout.hidden) / 2, y: top + span + layout.step / 2 });
     return places;
 }
 

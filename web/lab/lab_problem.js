@@ -15,10 +15,10 @@ export const problemBounds = {
 };
 // The built-in problems, served as lab/problems/NAME.json, velmor's own first.
 export const builtInProblems = [
-    { name: 'velmor', title: "velmor's own: Little Red Riding Hood" },
-    { name: 'xor', title: 'xor: two inputs, one output' },
-    { name: 'encoder', title: 'encoder: through a narrow hidden layer' },
-    { name: 'parity', title: 'parity: an odd number of yeses' },
+    { name: 'velmor', title: "velmor's own story" },
+    { name: 'xor', title: 'xor' },
+    { name: 'encoder', title: 'encoder' },
+    { name: 'parity', title: 'parity' },
     { name: 'story_test', title: 'the story with test patterns' },
 ];
 

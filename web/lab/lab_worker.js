@@ -84,19 +84,22 @@ const train = (made, { rate, momentum, start, iterations, problem = null }) => {
 
 // The outputs of each output unit in each training pattern's last forward
 // pass of a run of `settings`, the pass whose error patternErrors gives:
-// the last pass of a run is that of its last iteration's pattern, so run k
-// iterations fewer gives the pass k patterns back, the runs being the same
-// up to there. null for a pattern that the run never presented.
+// iteration n presents pattern (n - 1) % P, and the last pass of a run is
+// its last iteration's, so a run k iterations shorter, the same run up to
+// its end, gives the pass k iterations back. null for a pattern that the
+// run never presented.
 function lastPasses(made, settings) {
-    const patterns = made.view.scenario().patternNames.length;
-    const outputs = made.view.shape().outputs;
-    const passes = new Array(patterns).fill(null);
-    for (let back = 0; back < Math.min(patterns, settings.iterations); ++back) {
-        const iterations = settings.iterations - back;
+    const outputsAfter = (iterations) => {
         train(made, { ...settings, iterations });
-        const units = made.view.network().units;
-        passes[(iterations - 1) % patterns] = outputs.map((id) => units[id].output);
-    }
+        const { units } = made.view.network();
+        return made.view.shape().outputs.map((id) => units[id].output);
+    };
+    const last = outputsAfter(settings.iterations);
+    const patterns = made.view.scenario().patternNames.length;
+    const passes = new Array(patterns).fill(null);
+    passes[(settings.iterations - 1) % patterns] = last;
+    for (let back = 1; back < Math.min(patterns, settings.iterations); ++back)
+        passes[(settings.iterations - back - 1) % patterns] = outputsAfter(settings.iterations - back);
     return passes;
 }
 
