@@ -49,6 +49,9 @@ target_link_libraries(velmor PRIVATE velmor_view)
 # lab_engine.js and lab_engine.wasm, an ES module for a module worker. It
 # has no main; a worker keeps one instance for all its runs, and hands it
 # a problem's text through memory that malloc gives and free takes back.
+# Its memory grows when a run needs more: the view's record takes half of
+# the first 16 MB, and the test patterns' errors of a run of 16 tests over
+# 32767 iterations another 4 MB.
 add_executable(velmor_lab ${velmor_web}/bridge/lab_engine.cpp
                           ${velmor_web}/bridge/engine_view.cpp)
 target_link_libraries(velmor_lab PRIVATE velmor_lab_run velmor_view_lab
@@ -56,6 +59,7 @@ target_link_libraries(velmor_lab PRIVATE velmor_lab_run velmor_view_lab
 velmor_use_flags(velmor_lab PRIVATE LINK
     --no-entry -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createLabEngine
     -sENVIRONMENT=worker -sFILESYSTEM=0 -sEXPORTED_FUNCTIONS=_malloc,_free
+    -sALLOW_MEMORY_GROWTH=1
     OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")
 set_target_properties(velmor_lab PROPERTIES OUTPUT_NAME lab_engine)
 

@@ -132,6 +132,43 @@ test('the editor from the keyboard alone: xor chosen, a target changed, a row ad
     await page.close();
 });
 
+// The file `name` of `text` given to "Load a problem file".
+async function load(page, name, text) {
+    await page.evaluate(([fileName, content]) => {
+        const input = document.getElementById('lab-problem-file');
+        const files = new DataTransfer();
+        files.items.add(new File([content], fileName, { type: 'application/json' }));
+        input.files = files.files;
+        input.dispatchEvent(new Event('change'));
+    }, [name, text]);
+}
+
+test('a problem file loaded is judged and shown, and saved as the form holds it', { timeout: 120000 }, async () => {
+    const { page } = await velmorPage.open();
+    await openLab(page);
+    const parity = JSON.parse(builtIn('parity'));
+    await load(page, 'my parity.json', builtIn('parity'));
+    await waitForStatus(page, 'Ready: ');
+    assert.equal(await page.evaluate(() => document.getElementById('lab-problem-learner').value), parity.learner);
+    await page.evaluate(() => {
+        const learner = document.getElementById('lab-problem-learner');
+        learner.value = 'Someone else';
+        learner.dispatchEvent(new Event('input'));
+        document.getElementById('lab-problem-save').click();
+    });
+    await page.waitForFunction(() => window.velmorSaves.at(-1)?.bytes !== null);
+    const saved = await page.evaluate(() => window.velmorSaves.at(-1));
+    assert.equal(saved.name, 'my_parity.json');
+    assert.deepEqual(JSON.parse(new TextDecoder().decode(Uint8Array.from(saved.bytes, (c) => c.charCodeAt(0)))),
+        { ...parity, learner: 'Someone else', tests: parity.tests ?? [] });
+    // A file that is no problem is the engine's to word; the form keeps
+    // what it held.
+    await load(page, 'notes.json', 'not JSON at all');
+    await waitForStatus(page, 'Not taken: ');
+    assert.equal(await page.evaluate(() => document.getElementById('lab-problem-learner').value), 'Someone else');
+    await page.close();
+});
+
 for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 }]) {
     test(`axe finds no violation with the editor open and xor run at ${viewport.width}x${viewport.height}`, { timeout: 120000 }, async () => {
         const { page } = await velmorPage.open({ viewport, touch: viewport.width < 500 });
@@ -244,5 +281,22 @@ test('lab.run and lab.sweep take a problem, as an object or its text, and give i
     assert.ok(found.sameText);
     assert.deepEqual(found.cells, [storyTest.patterns.length, storyTest.patterns.length, storyTest.patterns.length]);
     assert.match(found.refused, /hidden/);
+    await page.close();
+});
+
+test('the largest problem runs the most iterations, every test measured', { timeout: 120000 }, async () => {
+    const { page } = await velmorPage.open();
+    const eight = (word) => Array.from({ length: 8 }, (_, k) => `${word} ${k + 1}`);
+    const rows = (name) => Array.from({ length: 16 }, (_, p) => ({
+        name: `${name} ${p + 1}`, answers: eight('').map((_, j) => ((p + j) >> 1) & 1), targets: eight('').map((_, c) => ((p + c) % 3 === 0 ? 0.9 : 0.1)),
+    }));
+    const largest = { learner: 'Largest', questions: eight('Question').map((q) => `${q}?`), behaviours: eight('Behaviour'), hidden: 8,
+        patterns: rows('Pattern'), tests: rows('Test') };
+    const found = await page.evaluate(async (problem) => {
+        const { mostIterations } = await window.velmor.lab.own();
+        const { errors, testErrors, network } = await window.velmor.lab.run({ rate: 0.2, momentum: 0.9, start: 1, iterations: mostIterations, problem });
+        return { mostIterations, errors: errors.length, testErrors: testErrors.length, units: network.units.length, links: network.links.length };
+    }, largest);
+    assert.deepEqual(found, { mostIterations: 32767, errors: 32767, testErrors: 16 * 32767, units: 25, links: 9 * 8 + 9 * 8 });
     await page.close();
 });

@@ -12,9 +12,9 @@ import { element } from '../panel/figure_files.js';
 import { shade, strokeWidth } from '../panel/network_view.js';
 
 const wide = { width: 690, input: 200, hidden: 345, output: 490, step: 34, longest: 28 };
-const narrow = { width: 340, input: 112, hidden: 170, output: 228, step: 30, longest: 15 };
+const narrow = { width: 340, input: 112, hidden: 170, output: 228, step: 30, longest: 14 };
 const top = 26;
-const radius = 9;
+const radius = 10;
 // The least height of the columns, so that a small network is not squat.
 const leastSpan = 170;
 // Below this width of its box, the picture takes the phone's layout.
@@ -35,8 +35,9 @@ function placesOf(shape, layout) {
     return places;
 }
 
-// Each unit's name as drawn, beside or above it.
-function labelOf(id, at, shape, scenario, layout) {
+// Each unit's name as drawn, beside it, below it (the bias) or in it (a
+// hidden unit, of `output`).
+function labelOf({ id, output }, at, shape, scenario, layout) {
     const style = { class: 'lab-network-name', 'aria-hidden': 'true' };
     const k = (ids) => ids.indexOf(id);
     if (k(shape.inputs) >= 0)
@@ -45,7 +46,11 @@ function labelOf(id, at, shape, scenario, layout) {
         return element('text', { ...style, x: at.x + 14, y: at.y + 4 }, cut(scenario.behaviours[k(shape.outputs)], layout.longest));
     if (id === shape.bias)
         return element('text', { ...style, x: at.x, y: at.y + 24, 'text-anchor': 'middle' }, 'bias');
-    return element('text', { ...style, x: at.x, y: at.y - 13, 'text-anchor': 'middle' }, `h${k(shape.hidden) + 1}`);
+    // A hidden unit's name stands in its disc, where eight of them in a
+    // column leave room, dark or light against its shade.
+    return element('text', {
+        ...style, class: `lab-network-name inside${output > 0.5 ? ' on-dark' : ''}`, x: at.x, y: at.y + 3.5, 'text-anchor': 'middle',
+    }, `h${k(shape.hidden) + 1}`);
 }
 
 // Draws in `container` the `network` (network() of the engine view) of
@@ -61,10 +66,10 @@ export function drawNetwork(container, { shape, scenario, network, title }) {
             'stroke-width': strokeWidth(weight),
         });
     });
-    const units = network.units.map(({ id, output }) => {
-        const at = places.get(id);
-        return element('g', { class: 'unit' }, element('circle', { cx: at.x, cy: at.y, r: radius, fill: shade(output) }),
-            labelOf(id, at, shape, scenario, layout));
+    const units = network.units.map((unit) => {
+        const at = places.get(unit.id);
+        return element('g', { class: 'unit' }, element('circle', { cx: at.x, cy: at.y, r: radius, fill: shade(unit.output) }),
+            labelOf(unit, at, shape, scenario, layout));
     });
     container.replaceChildren(element('svg', {
         role: 'img', 'aria-label': title, viewBox: `0 0 ${layout.width} ${height}`, width: layout.width,
