@@ -102,10 +102,15 @@ class LabPanel {
         this.head();
         this.show();
         const { rate, momentum, start } = this.own;
-        const ownRun = await this.lab.run({ rate, momentum, start, iterations: this.own.mostIterations, problem: text });
-        if (this.problem === text) {
-            this.ownRun = ownRun;
-            this.show();
+        try {
+            const ownRun = await this.lab.run({ rate, momentum, start, iterations: this.own.mostIterations, problem: text });
+            if (this.problem === text) {
+                this.ownRun = ownRun;
+                this.show();
+            }
+        } catch (fault) {
+            if (this.problem === text)
+                this.refuse(`velmor's own settings on this problem: ${fault.message}`);
         }
     }
 
@@ -209,10 +214,18 @@ class LabPanel {
             title: `The network of run ${last.number} at its end: ${shape.inputs.length} inputs, `
                 + `${shape.hidden.length} hidden units and ${shape.outputs.length} outputs, as the table below gives its outputs`,
         });
+        // The table of another run goes until this one's outputs come.
+        byId('lab-outputs').tBodies[0].replaceChildren();
         const era = this.era;
-        const passes = await this.lab.passes({ ...last.settings, problem: this.problem });
-        if (era === this.era && this.runs.at(-1) === last)
-            fillOutputs(byId('lab-outputs'), passes, scenario);
+        const current = () => era === this.era && this.runs.at(-1) === last;
+        try {
+            const passes = await this.lab.passes({ ...last.settings, problem: this.problem });
+            if (current())
+                fillOutputs(byId('lab-outputs'), passes, scenario);
+        } catch (fault) {
+            if (current())
+                this.refuse(`The outputs of run ${last.number}: ${fault.message}`);
+        }
     }
 
     // Ends the run in training and the queue; the runs trained stay.
