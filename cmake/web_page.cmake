@@ -49,6 +49,9 @@ target_link_libraries(velmor PRIVATE velmor_view)
 # lab_engine.js and lab_engine.wasm, an ES module for a module worker. It
 # has no main; a worker keeps one instance for all its runs, and hands it
 # a problem's text through memory that malloc gives and free takes back.
+# Its memory grows when a run needs more: the view's record takes half of
+# the first 16 MB, and the test patterns' errors of a run of 16 tests over
+# 32767 iterations another 4 MB.
 add_executable(velmor_lab ${velmor_web}/bridge/lab_engine.cpp
                           ${velmor_web}/bridge/engine_view.cpp)
 target_link_libraries(velmor_lab PRIVATE velmor_lab_run velmor_view_lab
@@ -56,6 +59,7 @@ target_link_libraries(velmor_lab PRIVATE velmor_lab_run velmor_view_lab
 velmor_use_flags(velmor_lab PRIVATE LINK
     --no-entry -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createLabEngine
     -sENVIRONMENT=worker -sFILESYSTEM=0 -sEXPORTED_FUNCTIONS=_malloc,_free
+    -sALLOW_MEMORY_GROWTH=1
     OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")
 set_target_properties(velmor_lab PROPERTIES OUTPUT_NAME lab_engine)
 
@@ -93,6 +97,14 @@ endforeach()
 foreach(name IN ITEMS network.svg learning_curve.svg)
     velmor_serve(${PROJECT_SOURCE_DIR}/docs/${name} ${name})
 endforeach()
+# The lab's built-in problems (scenario/problems/), which its chooser
+# fetches as lab/problems/NAME.json.
+set(velmor_problems ${PROJECT_SOURCE_DIR}/scenario/problems)
+file(GLOB velmor_problem_files CONFIGURE_DEPENDS RELATIVE ${velmor_problems}
+     ${velmor_problems}/*.json)
+foreach(name IN LISTS velmor_problem_files)
+    velmor_serve(${velmor_problems}/${name} lab/problems/${name})
+endforeach()
 # The headers that a host should send (web/headers), where several static
 # hosts read them.
 velmor_serve(${velmor_web}/headers _headers)
@@ -112,7 +124,7 @@ add_custom_target(guide_page ALL DEPENDS ${velmor_guide_html})
 # A file or folder that the page no longer has leaves the site of an
 # earlier build too (the globs above configure again when a room gains or
 # loses a file).
-list(APPEND velmor_site_names ${velmor_rooms} vendor guide.html
+list(APPEND velmor_site_names ${velmor_rooms} lab/problems vendor guide.html
      offline_worker.js bridge/velmor.js bridge/velmor.wasm
      bridge/lab_engine.js bridge/lab_engine.wasm)
 file(GLOB_RECURSE velmor_site_files LIST_DIRECTORIES true

@@ -11,7 +11,7 @@ const range = (count, each) => Array.from({ length: count }, (_, i) => each(i));
 const ids = (first, end) => range(end - first, (k) => first + k);
 
 // The zero-ended text at `address` of the module's memory.
-function textAt(Module, address) {
+export function textAt(Module, address) {
     const bytes = Module.HEAPU8;
     let end = address;
     while (bytes[end] !== 0)

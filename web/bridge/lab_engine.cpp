@@ -76,7 +76,11 @@ EMSCRIPTEN_KEEPALIVE int velmor_lab_run(double rate, double momentum,
                                         unsigned start, int iterations)
 {
     velmor::view_start_afresh();
+    // One allocation for the whole run, of the problem's test patterns,
+    // which shape_engine has set.
     test_errors.clear();
+    test_errors.reserve(static_cast<std::size_t>(iterations) *
+                        static_cast<std::size_t>(velmor::test_patterns));
     const velmor::problem* task = taken ? &*taken : nullptr;
     return velmor::run_lab(
         {rate, momentum, start, task}, iterations,

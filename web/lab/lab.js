@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // window.velmor.lab: runs of the lab's engine, in its worker
 // (lab_worker.js), with a learning rate, a momentum and a start of the
-// learner's choosing. run({ rate, momentum, start, iterations }) gives a
-// promise of { errors, learntAt, network }, or refuses settings out of the
-// lab's ranges with a plain message; sweep(...) runs one run per cell of a
-// grid of settings on a pool of workers (lab_sweep.js); own() a promise of
+// learner's choosing, on velmor's story or on a problem (lab_problem.js).
+// run({ rate, momentum, start, iterations, problem }) gives a promise of
+// { errors, testErrors, learntAt, network }, or refuses settings out of
+// the lab's ranges with a plain message, and a problem with the engine's;
+// sweep(...) runs one run per cell of a grid of settings on a pool of
+// workers (lab_sweep.js), on its `problem` too; take(problem) a promise of
+// what the engine holds of a problem or its refusal; own() a promise of
 // velmor's own settings, the most iterations of a run, the patterns' names
 // and the Learn report's error threshold, from the engine; cancel() ends
 // the workers and with them every run and sweep asked of them, whose
 // promises are rejected.
+import { problemText } from './lab_problem.js';
 import { sweepCells, sweepPool } from './lab_sweep.js';
 
 // The lab's rates go up to fifty times velmor's, where a run overshoots
@@ -21,6 +25,9 @@ export const loadingSeconds = 30;
 
 const shown = (value) => (typeof value === 'string' ? JSON.stringify(value) : String(value));
 const isNumber = (value) => typeof value === 'number' && Number.isFinite(value);
+// The problem a run trains, as the worker takes it: its JSON text, or
+// null for velmor's own story when none is given.
+const taskOf = (problem) => (problem === undefined || problem === null ? null : problemText(problem));
 
 // Why the lab does not run `settings`, or undefined when it does.
 export function settingsProblem(settings, mostIterations) {
@@ -38,7 +45,8 @@ export function settingsProblem(settings, mostIterations) {
 
 // A worker of the lab's engine, started at the first question asked of
 // it: ask(kind, settings) posts { id, kind, settings } (lab_worker.js) and
-// gives a promise of its answer; end(message) ends the worker and rejects
+// gives a promise of its answer, rejected with the engine's words when it
+// refuses the problem of `settings`; end(message) ends the worker and rejects
 // every question still waiting with `message`, as a fault of the worker
 // does. After an end the next question starts a fresh worker.
 export function engineWorker() {
@@ -53,9 +61,12 @@ export function engineWorker() {
         for (const { reject } of rejected)
             reject(new Error(message));
     };
-    const answered = ({ data: { id, result, fault } }) => {
+    const answered = ({ data: { id, result, fault, refusal } }) => {
         if (fault !== undefined) {
             end(`The lab's engine failed: ${fault}`);
+        } else if (refusal !== undefined) {
+            waiting.get(id).reject(new Error(refusal));
+            waiting.delete(id);
         } else {
             waiting.get(id).resolve(result);
             waiting.delete(id);
@@ -103,13 +114,19 @@ export function createLab() {
         // The settings are read once, before anything else, so that what is
         // checked is what runs.
         async run(settings) {
-            const { rate, momentum, start, iterations } = settings ?? {};
+            const { rate, momentum, start, iterations, problem } = settings ?? {};
             const copy = { rate, momentum, start, iterations };
             const why = settingsProblem(copy, (await lab.own()).mostIterations);
             if (why !== undefined)
                 throw new Error(why);
-            return single.ask('run', copy);
+            return single.ask('run', { ...copy, problem: taskOf(problem) });
         },
+        // What the engine holds of `problem` once it takes it: { refusal }
+        // ('' when taken) and its shape, scenario and test count.
+        take: (problem) => single.ask('take', { problem: taskOf(problem) }),
+        // Each training pattern's outputs in its last pass of the run of
+        // `settings`, and its targets (lab_worker.js, passes).
+        passes: (settings) => single.ask('passes', { ...settings, problem: taskOf(settings.problem) }),
         // A promise of the sweep's { axes, cells }, with cancel() beside
         // it, which rejects it; the request is read once, as run's settings.
         sweep(request) {
@@ -121,10 +138,15 @@ export function createLab() {
             };
             sweeps.add(cancel);
             const swept = (async () => {
-                const planned = sweepCells(request, await lab.own(), settingsProblem);
+                const { problem, ...rest } = request ?? {};
+                const task = taskOf(problem);
+                const planned = sweepCells(rest, await lab.own(), settingsProblem);
+                const { refusal } = await lab.take(task);
+                if (refusal !== '')
+                    throw new Error(refusal);
                 if (cancelled)
                     throw new Error("The lab's sweep was cancelled.");
-                pool = sweepPool(planned, engineWorker);
+                pool = sweepPool({ ...planned, problem: task }, engineWorker);
                 return pool.done;
             })();
             const forget = () => sweeps.delete(cancel);

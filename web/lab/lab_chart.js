@@ -9,7 +9,12 @@
 // table of runs shows beside it. Past 1,000 cycles of three iterations,
 // one cycle in two is drawn, then one in three and so on, and always the
 // last. An error below the floor, 10⁻³⁰, is drawn at the floor, so that
-// the scale keeps the decades where the runs differ.
+// the scale keeps the decades where the runs differ. On a problem of the
+// lab's (lab_problem.js) a cycle is one iteration per training pattern,
+// and each run has two curves, whatever its count of patterns: the worst
+// training pattern's error in the cycle, solid, which falls below the
+// threshold once every pattern is learnt, and the worst test pattern's,
+// dashed.
 import '../shell/number_locale.js';
 import { element, font, picture, pngBlob, svgText } from '../panel/figure_files.js';
 import { learntLine, patternLines, powersOfTen } from '../panel/learning_curve.js';
@@ -30,25 +35,49 @@ const halo = { stroke: '#ffffff', 'stroke-width': 4, 'stroke-linejoin': 'round',
 
 const widthOf = (container) => Math.max(container.clientWidth, 200);
 
-// The cycles drawn of a chart `iterations` wide: their first iterations,
-// counted from 0.
-function cyclesDrawn(iterations) {
-    const cycles = Math.ceil(iterations / 3);
+// The cycles drawn of a chart `iterations` wide, of `size` iterations
+// each (one per training pattern): their first iterations, counted from 0.
+function cyclesDrawn(iterations, size) {
+    const cycles = Math.ceil(iterations / size);
     const stride = Math.ceil(cycles / mostCycles);
     const drawn = [];
     for (let cycle = 0; cycle < cycles; cycle += stride)
-        drawn.push(3 * cycle);
-    if (drawn.at(-1) !== 3 * (cycles - 1))
-        drawn.push(3 * (cycles - 1));
+        drawn.push(size * cycle);
+    if (drawn.at(-1) !== size * (cycles - 1))
+        drawn.push(size * (cycles - 1));
     return drawn;
 }
 
-// A run's three curves at the cycles drawn: the log of each pattern's error
-// in the cycle, at the floor when below it, none past the run's end.
-const curvesOf = (errors, starts) => patternLines.map((_, k) => starts.map((start) => {
-    const error = errors[start + k];
-    return error === undefined ? null : Math.max(Math.log10(error), floorPower);
-}));
+// An error's height on the chart: its log, at the floor when below it;
+// none past the run's end.
+const heightOf = (error) => (error === undefined ? null : Math.max(Math.log10(error), floorPower));
+
+// The worst of `count` errors of `errors` from `first`: none when the
+// first is past the run's end.
+function worst(errors, first, count) {
+    if (first >= errors.length)
+        return undefined;
+    let most = errors[first];
+    for (let k = 1; k < count && first + k < errors.length; ++k)
+        most = Math.max(most, errors[first + k]);
+    return most;
+}
+
+// The curves of a problem: the worst training pattern's error in each
+// cycle, solid, and the worst test pattern's at its first iteration,
+// dashed, in the run's colour; the story's, each pattern's error in the
+// cycle, in its dash of the session's curve.
+export const problemLines = [{ dash: [], cap: 'butt' }, { dash: [7, 4], cap: 'butt' }];
+
+function curvesOf({ errors, testErrors }, starts, task) {
+    if (task === null)
+        return patternLines.map((line, k) => ({ ...line, values: starts.map((start) => heightOf(errors[start + k])) }));
+    const training = starts.map((start) => heightOf(worst(errors, start, task.patterns)));
+    if (task.tests === 0)
+        return [{ ...problemLines[0], values: training }];
+    const tests = starts.map((start) => heightOf(worst(testErrors, start * task.tests, task.tests)));
+    return [{ ...problemLines[0], values: training }, { ...problemLines[1], values: tests }];
+}
 
 // The ticks from `low` to `high`: the multiples of one step, 1, 2 or 5
 // times a power of ten, fewer than `fewer`.
@@ -133,20 +162,21 @@ export class LabChart {
         }).observe(container);
     }
 
-    // Draws `runs` ({ number, colour, errors }) over `own`, velmor's own
-    // settings' errors, across `iterations` iterations.
-    draw(own, runs, iterations) {
-        this.drawn = { own, runs, iterations };
+    // Draws `runs` ({ number, colour, errors, testErrors }) over `own`,
+    // velmor's own settings' { errors, testErrors }, across `iterations`
+    // iterations, of the problem `task` ({ patterns, tests }, its counts),
+    // or of the story when it is null.
+    draw(own, runs, iterations, task = null) {
+        this.drawn = { own, runs, iterations, task };
         this.render();
     }
 
     render() {
-        const { own, runs, iterations } = this.drawn;
+        const { own, runs, iterations, task } = this.drawn;
         this.width = widthOf(this.container);
-        const starts = cyclesDrawn(iterations);
-        const lines = [{ colour: ownColour, errors: own, width: 5 }, ...runs.map((run) => ({ ...run, width: 2 }))]
-            .flatMap(({ colour, errors, width }) => curvesOf(errors, starts)
-                .map((values, k) => ({ ...patternLines[k], stroke: colour, width, values })));
+        const starts = cyclesDrawn(iterations, task === null ? patternLines.length : task.patterns);
+        const lines = [{ ...own, colour: ownColour, width: 5 }, ...runs.map((run) => ({ ...run, width: 2 }))]
+            .flatMap((run) => curvesOf(run, starts, task).map((line) => ({ ...line, stroke: run.colour, width: run.width })));
         const x = { low: 1, high: Math.max(3, starts.at(-1) + 1) };
         const y = extentOf(lines, this.learntBelow);
         const box = { left: margin.left, right: this.width - margin.right, top: margin.top, bottom: height - margin.bottom };

@@ -341,7 +341,7 @@ export class SweepMap {
     }
 
     // The cells as a table's rows: each swept setting, the learnt count and
-    // the three final errors.
+    // the final errors, one per training pattern.
     rows() {
         const { axes, cells } = this.swept;
         return cells.map(({ settings, learntAt, finalErrors }) => [...axes.map(({ setting }) => figureText(settings[setting])),

@@ -11,6 +11,10 @@ import { powersOfTen } from '../panel/learning_curve.js';
 import { saveFile } from '../shell/save_file.js';
 import { LabChart, floorPower, runColours } from './lab_chart.js';
 import { decimalIn, linkedRuns, mostLinkRuns, showRunsInLink } from './lab_link.js';
+import { drawNetwork } from './lab_network.js';
+import { fillOutputs } from './lab_outputs.js';
+import { linkedProblem, showProblemInLink } from './lab_problem.js';
+import { ProblemPanel } from './lab_problem_panel.js';
 import { SweepPanel } from './lab_sweep_panel.js';
 
 const byId = (id) => document.getElementById(id);
@@ -41,11 +45,15 @@ const notRun = (left) => (left.length === 1 ? `run ${left[0].number} was not run
 
 class LabPanel {
     // The panel of `lab`, with velmor's `own` settings (and the most
-    // iterations, the names, the threshold) and their errors, `ownErrors`.
-    constructor(lab, own, ownErrors) {
+    // iterations, the names, the threshold), their run `ownRun` ({ errors,
+    // testErrors }) and what the engine holds of the story, `story` (the
+    // lab's take).
+    constructor(lab, own, ownRun, story) {
         this.lab = lab;
         this.own = own;
-        this.ownErrors = ownErrors;
+        this.ownRun = ownRun;
+        this.problem = null; // the problem the runs train, its JSON text; null for the story
+        this.facts = story; // what the engine holds of it: shape, scenario, testCount
         // The runs trained, each { number, settings, learntAt, patternErrors,
         // errors }: only the runs drawn keep their errors.
         this.runs = [];
@@ -57,13 +65,8 @@ class LabPanel {
         this.notes = []; // the runs refused, each a sentence, until Clear
         this.chart = new LabChart(byId('lab-curve'), own.errorThreshold);
         this.body = byId('lab-table').tBodies[0];
-        byId('lab-table').tHead.rows[0].append(...[...own.patternNames.map((name) => `${name}'s error`), 'Drawn']
-            .map((text) => {
-                const head = document.createElement('th');
-                head.scope = 'col';
-                head.textContent = text;
-                return head;
-            }));
+        this.settingHeads = [...byId('lab-table').tHead.rows[0].cells];
+        this.head();
         new ResizeObserver(() => this.signScrolling()).observe(byId('lab-runs'));
         for (const name of ['rate', 'momentum', 'start'])
             byId(`lab-own-${name}`).textContent = String(own[name]);
@@ -73,9 +76,42 @@ class LabPanel {
         // and a cell of its map runs as a run of the table.
         this.sweeps = new SweepPanel(lab, own, () => {
             const { rate, momentum, start } = this.settings();
-            return { rate, momentum, start };
-        }, (settings) => this.ask([{ settings }]));
+            return { rate, momentum, start, problem: this.problem };
+        }, (settings) => this.ask([{ settings }]), () => this.facts.scenario.patternNames);
+        this.problems = new ProblemPanel(lab, (text, facts) => this.useProblem(text, facts));
         this.show();
+    }
+
+    // The table's head: the settings, each training pattern's error, Drawn.
+    head() {
+        byId('lab-table').tHead.rows[0].replaceChildren(...this.settingHeads,
+            ...[...this.facts.scenario.patternNames.map((name) => `${name}'s error`), 'Drawn'].map((text) => {
+                const head = document.createElement('th');
+                head.scope = 'col';
+                head.textContent = text;
+                return head;
+            }));
+    }
+
+    // The runs train the problem `text` from now on, the engine holding
+    // `facts` of it: the runs of another problem are cleared, and velmor's
+    // own settings' curves are those of this problem.
+    async useProblem(text, facts) {
+        this.clear();
+        Object.assign(this, { problem: text, facts, ownRun: { errors: [], testErrors: [] } });
+        this.head();
+        this.show();
+        const { rate, momentum, start } = this.own;
+        try {
+            const ownRun = await this.lab.run({ rate, momentum, start, iterations: this.own.mostIterations, problem: text });
+            if (this.problem === text) {
+                this.ownRun = ownRun;
+                this.show();
+            }
+        } catch (fault) {
+            if (this.problem === text)
+                this.refuse(`velmor's own settings on this problem: ${fault.message}`);
+        }
     }
 
     ownSettings() {
@@ -135,7 +171,7 @@ class LabPanel {
             const began = performance.now();
             let result;
             try {
-                result = await this.lab.run(settings);
+                result = await this.lab.run({ ...settings, problem: this.problem });
             } catch (fault) {
                 if (era === this.era)
                     this.notes.push(`Run ${number}: ${fault.message}`);
@@ -147,17 +183,49 @@ class LabPanel {
                 this.keep(number, settings, result, Math.round(performance.now() - began));
             this.show();
         }
+        this.showLast();
     }
 
-    keep(number, settings, { errors, learntAt, network }, ms) {
-        this.runs.push({ number, settings, learntAt, patternErrors: network.patternErrors, errors });
+    keep(number, settings, { errors, testErrors, learntAt, network }, ms) {
+        // Only the last run keeps its network, which the picture draws.
+        if (this.runs.length > 0)
+            delete this.runs.at(-1).network;
+        this.runs.push({ number, settings, learntAt, patternErrors: network.patternErrors, errors, testErrors, network });
         this.fill(settings);
         const undrawn = this.runs.at(-runColours.length - 1);
         if (undrawn !== undefined)
-            undrawn.errors = null;
+            Object.assign(undrawn, { errors: null, testErrors: null });
         this.said = `Run ${number}: ${learntAt === null
-            ? `not all three learnt in ${settings.iterations} iterations`
-            : `all three learnt after ${learntAt} iterations`} (trained in ${ms} ms).`;
+            ? `not every pattern learnt in ${settings.iterations} iterations`
+            : `every pattern learnt after ${learntAt} iterations`} (trained in ${ms} ms).`;
+    }
+
+    // The network of the last run and each pattern's outputs against its
+    // targets, once the queue is done; none before a run.
+    async showLast() {
+        const last = this.runs.at(-1);
+        byId('lab-result').hidden = last === undefined;
+        if (last === undefined)
+            return;
+        const { shape, scenario } = this.facts;
+        byId('lab-result-run').textContent = String(last.number);
+        drawNetwork(byId('lab-network'), {
+            shape, scenario, network: last.network,
+            title: `The network of run ${last.number} at its end: ${shape.inputs.length} inputs, `
+                + `${shape.hidden.length} hidden units and ${shape.outputs.length} outputs, as the table below gives its outputs`,
+        });
+        // The table of another run goes until this one's outputs come.
+        byId('lab-outputs').tBodies[0].replaceChildren();
+        const era = this.era;
+        const current = () => era === this.era && this.runs.at(-1) === last;
+        try {
+            const passes = await this.lab.passes({ ...last.settings, problem: this.problem });
+            if (current())
+                fillOutputs(byId('lab-outputs'), passes, scenario);
+        } catch (fault) {
+            if (current())
+                this.refuse(`The outputs of run ${last.number}: ${fault.message}`);
+        }
     }
 
     // Ends the run in training and the queue; the runs trained stay.
@@ -177,6 +245,7 @@ class LabPanel {
         this.notes = [];
         this.said = 'No runs.';
         this.show();
+        this.showLast();
     }
 
     say(text) {
@@ -188,14 +257,19 @@ class LabPanel {
     // table, and the chart of the last runs, one colour each.
     show() {
         this.say(this.said);
+        showProblemInLink(this.problem);
         showRunsInLink([...this.runs, ...(this.training === null ? [] : [this.training]), ...this.queue]
             .map(({ settings }) => settings));
         const drawn = this.runs.slice(-runColours.length);
         this.body.replaceChildren(...this.runs.map((run) => this.row(run, drawn.indexOf(run))));
         byId('lab-empty').hidden = this.runs.length > 0;
         const iterations = Math.max(3, ...drawn.map(({ settings }) => settings.iterations));
-        this.chart.draw(this.ownErrors, drawn.map((run, k) => ({ number: run.number, colour: runColours[k], errors: run.errors })),
-            this.runs.length > 0 ? iterations : 1000);
+        const { scenario, testCount } = this.facts;
+        this.chart.draw(this.ownRun, drawn.map((run, k) => ({ ...run, colour: runColours[k] })),
+            this.runs.length > 0 ? iterations : 1000,
+            this.problem === null ? null : { patterns: scenario.patternNames.length, tests: testCount });
+        byId('lab-chart-story').hidden = this.problem !== null;
+        byId('lab-chart-problem').hidden = this.problem === null;
         byId('lab-drawn').textContent = drawnText(drawn);
         this.signScrolling();
     }
@@ -269,9 +343,10 @@ const openPanel = () => {
     panel ??= (async () => {
         status.textContent = "Loading the lab's engine…";
         const own = await lab.own();
-        const { errors } = await lab.run({ rate: own.rate, momentum: own.momentum, start: own.start,
+        const story = await lab.take(null);
+        const ownRun = await lab.run({ rate: own.rate, momentum: own.momentum, start: own.start,
             iterations: own.mostIterations });
-        return new LabPanel(lab, own, errors);
+        return new LabPanel(lab, own, ownRun, story);
     })().catch((fault) => {
         panel = undefined;
         status.textContent = fault.message;
@@ -284,7 +359,10 @@ const openPanel = () => {
 const whenReady = (act) => () => openPanel().then(act, () => {});
 byId('lab-form').addEventListener('submit', (event) => {
     event.preventDefault();
-    whenReady((made) => made.ask([{ settings: made.settings() }]))();
+    whenReady(async (made) => {
+        await made.problems.settled();
+        made.ask([{ settings: made.settings() }]);
+    })();
 });
 byId('lab-own').addEventListener('click', whenReady((made) => made.fillOwn()));
 for (const button of document.querySelectorAll('#lab-presets button'))
@@ -296,6 +374,17 @@ byId('lab-sweep-form').addEventListener('submit', (event) => {
     whenReady((made) => made.sweeps.run())();
 });
 byId('lab-sweep-cancel').addEventListener('click', whenReady((made) => made.sweeps.cancel()));
+byId('lab-problem-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    whenReady((made) => made.problems.judge())();
+});
+byId('lab-problem-choice').addEventListener('change', (event) => {
+    whenReady((made) => made.problems.choose(event.target.value))();
+});
+byId('lab-problem-file').addEventListener('change', (event) => {
+    whenReady((made) => made.problems.load(event.target.files[0]))();
+});
+byId('lab-problem-save').addEventListener('click', whenReady((made) => made.problems.save()));
 for (const button of document.querySelectorAll('#lab-saves button'))
     button.addEventListener('click', whenReady((made) => made.save(button.dataset.file)));
 for (const button of document.querySelectorAll('#lab button'))
@@ -305,8 +394,23 @@ details.addEventListener('toggle', () => {
     if (details.open)
         openPanel().catch(() => {});
 });
+// A link's problem is taken before its runs, which train it; a problem
+// that the engine refuses is said, and the page opens on the story, its
+// runs not run.
 const linked = linkedRuns();
-if (linked.problem !== undefined || linked.runs.length > 0) {
+const linkedTask = linkedProblem();
+if (linked.problem !== undefined || linked.runs.length > 0 || Object.keys(linkedTask).length > 0) {
     details.open = true;
-    whenReady((made) => (linked.problem === undefined ? made.ask(linked.runs) : made.refuse(linked.problem)))();
+    whenReady(async (made) => {
+        if (linkedTask.refusal !== undefined) {
+            made.problems.say(linkedTask.refusal);
+            made.show();
+        } else if (linkedTask.text !== undefined && !(await made.problems.open(linkedTask.text))) {
+            made.show();
+        } else if (linked.problem === undefined) {
+            made.ask(linked.runs);
+        } else {
+            made.refuse(linked.problem);
+        }
+    })();
 }

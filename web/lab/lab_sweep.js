@@ -117,11 +117,12 @@ const batchSize = (cells, workers) => Math.max(1, Math.min(
 
 // Runs the cells of `sweep` on a pool of `sweep.workers` workers made by
 // `makeWorker` (lab.js, engineWorker), each given two batches of cells at
-// a time so that it never waits for the page between them. done is a
+// a time so that it never waits for the page between them, each on
+// `sweep.problem` (its JSON text, or null for velmor's story). done is a
 // promise of { axes, cells }, each cell { settings, learntAt, finalErrors }
 // in the grid's order; end(message) ends every worker of the pool and
 // rejects done with `message`, as a worker's fault does.
-export function sweepPool({ axes, cells, workers, onProgress }, makeWorker) {
+export function sweepPool({ axes, cells, workers, onProgress, problem = null }, makeWorker) {
     const pool = Array.from({ length: workers }, () => makeWorker());
     const found = new Array(cells.length);
     const size = batchSize(cells, workers);
@@ -150,7 +151,7 @@ export function sweepPool({ axes, cells, workers, onProgress }, makeWorker) {
         while (next < cells.length && ended === undefined) {
             const first = next;
             next = Math.min(next + size, cells.length);
-            const answers = await worker.ask('cells', cells.slice(first, next));
+            const answers = await worker.ask('cells', { problem, cells: cells.slice(first, next) });
             for (let k = 0; k < answers.length && ended === undefined; ++k)
                 keep(first + k, answers[k]);
         }

@@ -39,9 +39,11 @@ function legendItems(own) {
 
 export class SweepPanel {
     // The form of `lab`, with velmor's `own` settings; `fixed()` gives the
-    // run fields' settings, and `runCell(settings)` runs a cell as a lab run.
-    constructor(lab, own, fixed, runCell) {
-        Object.assign(this, { lab, own, fixed, handle: null });
+    // run fields' settings and the problem the lab holds, `runCell(settings)`
+    // runs a cell as a lab run, and `patternNames()` names the problem's
+    // training patterns.
+    constructor(lab, own, fixed, runCell, patternNames) {
+        Object.assign(this, { lab, own, fixed, patternNames, handle: null });
         this.map = new SweepMap(byId('lab-map'), byId('lab-map-figures'), own, runCell);
         byId('lab-map-legend').replaceChildren(...legendItems(own));
         for (const key of ['first', 'second']) {
@@ -147,14 +149,14 @@ export class SweepPanel {
 
     show(swept, ms) {
         const never = swept.cells.filter(({ learntAt }) => learntAt === null).length;
-        this.say(`Sweep of ${swept.cells.length} cells done in ${ms} ms: ${swept.cells.length - never} learnt all three, ${never} never did.`);
+        this.say(`Sweep of ${swept.cells.length} cells done in ${ms} ms: ${swept.cells.length - never} learnt every pattern, ${never} never did.`);
         for (const id of ['lab-map-figure', 'lab-map-figures', 'lab-map-cells'])
             byId(id).hidden = false;
         this.map.draw(swept);
         this.ownNote(swept.axes);
         const head = byId('lab-map-table').tHead.rows[0];
         head.replaceChildren(...[...swept.axes.map(({ setting }) => setting), 'All learnt after',
-            ...this.own.patternNames.map((name) => `${name}'s error`)].map((text) => {
+            ...this.patternNames().map((name) => `${name}'s error`)].map((text) => {
             const cell = document.createElement('th');
             cell.scope = 'col';
             cell.textContent = text;

@@ -7,7 +7,7 @@
 // through the engine view (engine_view.js), as the page reads velmor's:
 // every figure is the engine's double.
 import createLabEngine from '../bridge/lab_engine.js';
-import { installEngineView } from '../bridge/engine_view.js';
+import { installEngineView, textAt } from '../bridge/engine_view.js';
 
 // The instance and its view, made at the first message.
 const engine = fetch(new URL('../bridge/lab_engine.wasm', import.meta.url))
@@ -33,36 +33,139 @@ const engine = fetch(new URL('../bridge/lab_engine.wasm', import.meta.url))
 // to the run's iterations is.
 const counted = (learnt) => (learnt === 0 ? null : learnt);
 
-// Trains a run; its learnt count, or null when none up to `iterations` is.
-const train = ({ instance }, { rate, momentum, start, iterations }) =>
-    counted(instance._velmor_lab_run(rate, momentum, start, iterations));
+// The problem the instance trains: its JSON text, or null for velmor's
+// own story, which a fresh instance holds.
+let held = null;
+
+// The zero-ended UTF-8 of `text` in the module's memory, for `use`, and
+// freed after it.
+function withText(instance, text, use) {
+    const bytes = new TextEncoder().encode(text);
+    const address = instance._malloc(bytes.length + 1);
+    instance.HEAPU8.set(bytes, address);
+    instance.HEAPU8[address + bytes.length] = 0;
+    try {
+        return use(address);
+    } finally {
+        instance._free(address);
+    }
+}
+
+// Gives the engine the problem `text` (null: velmor's story) unless it
+// holds it already: '' when it is taken, else the engine's refusal, and
+// the problem held stays. The view is read afresh for the new shape.
+function take(made, text) {
+    if (text === held)
+        return '';
+    const { instance } = made;
+    const refusal = text === null ? (instance._velmor_lab_take_story(), '')
+        : withText(instance, text, (address) => textAt(instance, instance._velmor_lab_take_problem(address)));
+    if (refusal === '') {
+        held = text;
+        installEngineView(made.view, instance);
+    }
+    return refusal;
+}
+
+// The errors of the test patterns in a run of `iterations` iterations:
+// iteration-major, test t of iteration i at i * count + t.
+function testErrors({ instance }, iterations) {
+    const count = instance._velmor_lab_test_count();
+    const first = instance._velmor_lab_test_errors() / Float64Array.BYTES_PER_ELEMENT;
+    return instance.HEAPF64.slice(first, first + iterations * count);
+}
+
+// Takes the problem `text` (null: velmor's story) for the runs that
+// follow, or throws its refusal as { refusal }, which the page words as
+// the engine does.
+function takeForRuns(made, text) {
+    const refusal = take(made, text);
+    if (refusal !== '')
+        throw Object.assign(new Error(refusal), { refusal });
+}
+
+// Trains a run on the problem of `settings` (none: the story); its learnt
+// count, or null when none up to `iterations` is.
+const train = (made, { rate, momentum, start, iterations, problem = null }) => {
+    takeForRuns(made, problem);
+    return counted(made.instance._velmor_lab_run(rate, momentum, start, iterations));
+};
+
+// The outputs of each output unit in each training pattern's last forward
+// pass of a run of `settings`, the pass whose error patternErrors gives:
+// iteration n presents pattern (n - 1) % P, and the last pass of a run is
+// its last iteration's, so a run k iterations shorter, the same run up to
+// its end, gives the pass k iterations back. null for a pattern that the
+// run never presented.
+function lastPasses(made, settings) {
+    const outputsAfter = (iterations) => {
+        train(made, { ...settings, iterations });
+        const { units } = made.view.network();
+        return made.view.shape().outputs.map((id) => units[id].output);
+    };
+    const last = outputsAfter(settings.iterations);
+    const patterns = made.view.scenario().patternNames.length;
+    const passes = new Array(patterns).fill(null);
+    passes[(settings.iterations - 1) % patterns] = last;
+    for (let back = 1; back < Math.min(patterns, settings.iterations); ++back)
+        passes[(settings.iterations - back - 1) % patterns] = outputsAfter(settings.iterations - back);
+    return passes;
+}
 
 const asked = {
     // A run of the lab: every iteration's error, as errors() gives velmor's,
-    // the count after which a Learn would find all three learnt, and the
-    // network at the end, as network() gives it.
+    // and each test pattern's, the count after which a Learn would find
+    // every pattern learnt, and the network at the end, as network() gives it.
     run: (made, settings) => {
         const learntAt = train(made, settings);
-        return { errors: made.view.errors(), learntAt, network: made.view.network() };
+        return {
+            errors: made.view.errors(), testErrors: testErrors(made, settings.iterations), learntAt,
+            network: made.view.network(),
+        };
     },
-    // Cells of a sweep, each its learnt count and the three patterns'
-    // errors at the end, as network() gives them, without the rest; trained
-    // with no view watching, since a cell keeps none of its iterations.
-    cells: ({ instance }, cells) => cells.map(({ rate, momentum, start, iterations }) => ({
-        learntAt: counted(instance._velmor_lab_cell(rate, momentum, start, iterations)),
-        patternErrors: Array.from({ length: instance._velmor_view_training_patterns() },
-            (_, k) => instance._velmor_view_pattern_error(k)),
-    })),
+    // Cells of a sweep on `problem` (its JSON text, or null for velmor's
+    // story), each its learnt count and the patterns' errors at the end, as
+    // network() gives them, without the rest; trained with no view
+    // watching, since a cell keeps none of its iterations.
+    cells: (made, { problem = null, cells }) => {
+        takeForRuns(made, problem);
+        const { instance } = made;
+        return cells.map(({ rate, momentum, start, iterations }) => ({
+            learntAt: counted(instance._velmor_lab_cell(rate, momentum, start, iterations)),
+            patternErrors: Array.from({ length: instance._velmor_view_training_patterns() },
+                (_, k) => instance._velmor_view_pattern_error(k)),
+        }));
+    },
+    // The problem of `settings` taken, as { refusal } ('' when taken) and,
+    // when taken, what the engine holds of it: its shape, its texts and
+    // patterns (scenario()), and its count of test patterns.
+    take: (made, { problem = null }) => {
+        const refusal = take(made, problem);
+        return refusal !== '' ? { refusal } : {
+            refusal, shape: made.view.shape(), scenario: made.view.scenario(),
+            testCount: made.instance._velmor_lab_test_count(),
+        };
+    },
+    // Each training pattern's outputs in its last pass of the run of
+    // `settings` (lastPasses), with the targets the engine holds.
+    passes: (made, settings) => {
+        const passes = lastPasses(made, settings);
+        return { passes, targets: made.view.scenario().targets };
+    },
     // velmor's own settings, the most iterations of a run, the patterns'
-    // names and the Learn report's error threshold.
-    own: ({ instance, view }) => ({
-        rate: instance._velmor_lab_rate(),
-        momentum: instance._velmor_lab_momentum(),
-        start: instance._velmor_lab_start() >>> 0,
-        mostIterations: instance._velmor_lab_most_iterations(),
-        patternNames: view.scenario().patternNames,
-        errorThreshold: view.training().errorThreshold,
-    }),
+    // names and the Learn report's error threshold, of the story.
+    own: (made) => {
+        take(made, null);
+        const { instance, view } = made;
+        return {
+            rate: instance._velmor_lab_rate(),
+            momentum: instance._velmor_lab_momentum(),
+            start: instance._velmor_lab_start() >>> 0,
+            mostIterations: instance._velmor_lab_most_iterations(),
+            patternNames: view.scenario().patternNames,
+            errorThreshold: view.training().errorThreshold,
+        };
+    },
 };
 
 // Each message is { id, kind, settings }, kind one of asked's; the answer
@@ -71,6 +174,7 @@ const asked = {
 let queue = Promise.resolve();
 self.onmessage = ({ data: { id, kind, settings } }) => {
     queue = queue.then(() => engine).then((made) => asked[kind](made, settings)).then(
-        (result) => self.postMessage({ id, result }, result.errors ? [result.errors.buffer] : []),
-        (fault) => self.postMessage({ id, fault: fault?.message ?? String(fault) }));
+        (result) => self.postMessage({ id, result }, result.errors ? [result.errors.buffer, result.testErrors.buffer] : []),
+        (fault) => self.postMessage(fault?.refusal === undefined ? { id, fault: fault?.message ?? String(fault) }
+            : { id, refusal: fault.refusal }));
 };

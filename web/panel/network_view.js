@@ -61,10 +61,10 @@ function layerOf(id, { inputs, hidden, outputs }) {
 const narrowScreen = '(max-width: 28rem)';
 
 // A link's stroke width for its weight: thin near zero, at most 7.
-const strokeWidth = (weight) => Math.min(0.75 + 1.5 * Math.abs(weight), 7).toFixed(1);
+export const strokeWidth = (weight) => Math.min(0.75 + 1.5 * Math.abs(weight), 7).toFixed(1);
 
 // A unit's fill for its output, from white at 0 to dark grey at 1.
-const shade = (output) => {
+export const shade = (output) => {
     const level = Math.round(245 - 170 * Math.min(Math.max(output, 0), 1));
     return `rgb(${level},${level},${level})`;
 };
