@@ -228,11 +228,12 @@ bool take_text(taking& reading, cursor value, const path& where,
     }
     json::text characters;
     json::read_text(value, characters);
-    if (characters.size == 0 || characters.size > most_text_bytes) {
-        if (characters.size == 0)
-            rule() << "it is empty";
-        else
-            rule() << "it has " << characters.size;
+    if (characters.size == 0) {
+        rule() << "it is empty";
+        return false;
+    }
+    if (characters.size > most_text_bytes) {
+        rule() << "it has " << characters.size;
         return false;
     }
     if (const std::optional<char32_t> control =

@@ -2,8 +2,10 @@
 // The problem reader: each fault of a problem text refused by its one-line
 // message, with the line and the path of the field; good texts at the edges
 // of every limit taken whole; and the file reader's own refusals.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <span>
@@ -276,6 +278,10 @@ std::vector<refused_case> problem_faults()
          "line 11: tests[0] must have the field name; it has none"},
         {"the problem an array", "[" + good_problem + "]",
          "line 1: the problem must be an object; it is an array"},
+        {"an unknown field after a faulty one",
+         with({{"\"Tester\"", "\"\""}, {"\"hidden\"", "\"hiden\""}}),
+         "line 5: the problem must have only the fields learner, questions,"
+         " behaviours, hidden, patterns, tests; it has \"hiden\""},
     };
 }
 
@@ -481,6 +487,112 @@ TEST(ProblemReader, TakesTheSmallestAndTheLargestProblem)
     EXPECT_EQ(
         targets(taken, taken.tests[0]),
         (std::vector<double>{0.21, 0.22, 0.23, 0.24, 0.25, 0.26, 0.27, 0.28}));
+}
+
+// The fields of the record that the problem does not use, and the bytes
+// after each text's end, are zero; a refused text leaves the whole record
+// zero, even where the reading had taken fields before its fault.
+TEST(ProblemReader, LeavesEveryUnusedPartOfTheRecordZero)
+{
+    const auto zero = [](std::span<const char> bytes) {
+        return std::ranges::count(bytes, '\0') ==
+               static_cast<std::ptrdiff_t>(bytes.size());
+    };
+    const problem_reading reading = read_problem(good_problem);
+    ASSERT_TRUE(reading.taken) << reading.refusal;
+    const problem& taken = reading.task;
+    EXPECT_TRUE(zero(std::span(taken.learner).subspan(6)));
+    EXPECT_TRUE(zero(std::span(taken.patterns[1].called).subspan(5)));
+    for (int k = taken.question_count; k < most_questions; ++k)
+        EXPECT_TRUE(zero(taken.questions[k])) << "question " << k;
+    for (const problem_pattern& pattern : taken.patterns) {
+        for (int j = taken.question_count; j < most_questions; ++j)
+            EXPECT_EQ(pattern.answers[j], 0) << pattern.name << " " << j;
+        for (int c = taken.behaviour_count; c < most_behaviours; ++c)
+            EXPECT_EQ(pattern.targets[c], 0) << pattern.name << " " << c;
+    }
+    for (int k = taken.pattern_count; k < most_patterns; ++k)
+        EXPECT_TRUE(zero(taken.patterns[k].name)) << "pattern " << k;
+    for (int k = taken.test_count; k < most_tests; ++k)
+        EXPECT_TRUE(zero(taken.tests[k].called)) << "test " << k;
+
+    const problem_reading refused = read_problem(with("[0.5]", "[2]"));
+    ASSERT_FALSE(refused.taken);
+    EXPECT_STREQ(refused.task.learner, "");
+    EXPECT_STREQ(refused.task.questions[0], "");
+    EXPECT_EQ(refused.task.question_count, 0);
+    EXPECT_EQ(refused.task.hidden, 0);
+    EXPECT_EQ(refused.task.pattern_count, 0);
+    EXPECT_STREQ(refused.task.patterns[0].name, "");
+    EXPECT_EQ(refused.task.patterns[0].targets[0], 0);
+}
+
+// A refusal longer than its room is cut before the character that does not
+// fit whole: here the room of 255 bytes ends on the first byte of an e
+// acute, after a field name of 23 line feeds, which it shows as "\u000A".
+TEST(ProblemReader, CutsALongRefusalAtTheEndOfACharacter)
+{
+    std::string name;
+    std::string shown;
+    for (int k = 0; k < 23; ++k) {
+        name += "\\n";
+        shown += "\\u000A";
+    }
+    const std::string whole =
+        "line 5: the problem must have only the fields learner, questions,"
+        " behaviours, hidden, patterns, tests; it has \"" +
+        shown + "xxxxx\xC3\xA9\"";
+    ASSERT_EQ(whole[most_refusal_bytes - 2], '\xC3');
+    const problem_reading reading =
+        read_problem(with("\"hidden\"", '"' + name + "xxxxx\xC3\xA9\""));
+    EXPECT_FALSE(reading.taken);
+    EXPECT_EQ(reading.refusal, whole.substr(0, most_refusal_bytes - 2));
+}
+
+// Every number reads as the C library's strtod reads it, to the nearest
+// double: a tie between two doubles to the even one, and a tie broken by a
+// digit far past the first 800 to the one above; long runs of zeros before
+// an exponent that moves the point back; and what lies below the smallest
+// double as 0.
+TEST(ProblemReader, ReadsEachNumberToTheNearestDouble)
+{
+    const std::string tie =
+        "0.4999999999999999167332731531132594682276248931884765625";
+    const std::string zeros(900, '0');
+    const std::vector<std::string> written = {
+        tie,
+        tie + zeros + "1",
+        "0." + zeros + "1e900",
+        "123456789012345678901234567890e-30",
+        "0.000000000000000000000000000001",
+        "1e-400",
+        "0.9",
+    };
+    for (const std::string& number : written) {
+        const problem_reading reading =
+            read_problem(with("[0.5]", "[" + number + "]"));
+        ASSERT_TRUE(reading.taken) << reading.refusal;
+        EXPECT_EQ(reading.task.tests[0].targets[0],
+                  std::strtod(number.c_str(), nullptr))
+            << number.substr(0, 60);
+    }
+    EXPECT_NE(std::strtod(tie.c_str(), nullptr),
+              std::strtod((tie + zeros + "1").c_str(), nullptr));
+}
+
+// The fields of an object may come in any order: the answers are counted
+// against questions that follow them.
+TEST(ProblemReader, TakesTheFieldsInAnyOrder)
+{
+    const problem_reading reading = read_problem(
+        with({{"  \"questions\": [\"One?\", \"Two?\"],\n", ""},
+              {"\n}\n", ",\n  \"questions\": [\"One?\", \"Two?\"]\n}\n"}}));
+    ASSERT_TRUE(reading.taken) << reading.refusal;
+    const problem& taken = reading.task;
+    EXPECT_EQ(texts(taken.questions, taken.question_count),
+              (std::vector<std::string>{"One?", "Two?"}));
+    EXPECT_EQ(answers(taken, taken.patterns[1]), (std::vector<double>{0, 1}));
+    EXPECT_EQ(answers(taken, taken.tests[0]), (std::vector<double>{1, 1}));
 }
 
 TEST(ProblemReader, DecodesEveryEscapeIntoUtf8)
