@@ -2,7 +2,9 @@
 # What `cmake --install`, the Debian package and the portable archive put in
 # place: the program, its manual page, and the documentation (README, LICENSE,
 # the copyright in Debian's machine-readable format, the changelog; in docs/
-# the guide and the pictures that README and guide show, where they link).
+# the guide, the teachers' page on problem files and the pictures that README
+# and guide show, where they link; in problems/ the built-in problem files,
+# for velmor --problem).
 # The manual page and the changelog are compressed as Debian wants them, with
 # gzip -9n: no name or time stamp in the header, so the bytes depend on the
 # text alone.
@@ -35,8 +37,14 @@ velmor_gzip(${VELMOR_MANUAL} ${VELMOR_MANUAL}.gz)
 velmor_gzip(${VELMOR_DEBIAN_CHANGELOG} ${PROJECT_BINARY_DIR}/changelog.gz)
 
 set(velmor_guide ${PROJECT_SOURCE_DIR}/docs/guide.md
+    ${PROJECT_SOURCE_DIR}/docs/problems.md
     ${PROJECT_SOURCE_DIR}/docs/network.svg
     ${PROJECT_SOURCE_DIR}/docs/learning_curve.svg)
+set(velmor_problems)
+foreach(name IN ITEMS velmor story_test xor encoder parity)
+    list(APPEND velmor_problems
+         ${PROJECT_SOURCE_DIR}/scenario/problems/${name}.json)
+endforeach()
 
 # Folders that installing creates are rwxr-xr-x whatever the umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -77,6 +85,7 @@ if(WIN32)
                   ${PROJECT_SOURCE_DIR}/LICENSE
             DESTINATION .)
     install(FILES ${velmor_guide} DESTINATION docs)
+    install(FILES ${velmor_problems} DESTINATION problems)
 else()
     install(TARGETS velmor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     # A stripped executable (the packages, `cmake --install --strip`) also loses
@@ -96,6 +105,7 @@ else()
             DESTINATION ${CMAKE_INSTALL_DOCDIR})
     install(FILES ${velmor_guide} ${PROJECT_SOURCE_DIR}/docs/web_session.png
             DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+    install(FILES ${velmor_problems} DESTINATION ${CMAKE_INSTALL_DOCDIR}/problems)
     # What lintian is told about the Debian package goes into that package only
     # (packaging/cpack_project_config.cmake.in asks for this component).
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The two options, --help and --version; every other argument is ignored.
+#include <cstdio>
 #include <cstring>
+
+#include "console/problem_dialogue.hpp"
 
 #include "console/console.hpp"
 
@@ -30,7 +33,7 @@ namespace
 {
 
 constexpr const char* usage =
-    "Usage: velmor [--help | --version]\n"
+    "Usage: velmor [--problem FILE | --help | --version]\n"
     "Train a small back-propagation neural network at the console: Little\n"
     "Red Riding Hood learns how to react to the Wolf, Grandma and the\n"
     "Woodcutter from six yes/no features.\n"
@@ -43,8 +46,11 @@ constexpr const char* usage =
     "Replies are read from standard input, one per line, so a dialogue can\n"
     "also come from a file or a pipe. Other arguments are ignored.\n"
     "\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
+    "      --problem FILE  run the dialogue on the problem of FILE, a problem\n"
+    "                      file (JSON): its learner, questions, behaviours,\n"
+    "                      hidden units and patterns\n"
+    "      --help          display this help and exit\n"
+    "      --version       output version information and exit\n"
     "\n" VELMOR_DOCUMENTS;
 
 constexpr const char* version =
@@ -53,12 +59,22 @@ constexpr const char* version =
     "License MIT: free to use, copy, change and distribute; no warranty.\n";
 
 constexpr int answered_status = 0;
+constexpr const char* problem_option = "--problem";
 
 } // namespace
 
-std::optional<int> answer_options(int argc, const char* const* argv)
+std::optional<int> answer_options(int argc, const char* const* argv,
+                                  const char*& problem_path)
 {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], problem_option) == 0) {
+            if (i + 1 == argc) {
+                std::fputs("velmor: --problem needs a file after it\n", stderr);
+                return refused_problem_status;
+            }
+            problem_path = argv[++i];
+            continue;
+        }
         const char* text = std::strcmp(argv[i], "--help") == 0      ? usage
                            : std::strcmp(argv[i], "--version") == 0 ? version
                                                                     : nullptr;

@@ -72,6 +72,13 @@ sed -n 2p "$work/out.txt" |
     grep -qx '	VELMOR -- Back Propagation Learning Rule Neural Net Simulator' ||
     { cat "$work/out.txt"; fail "no banner"; }
 
+printf 'q\n' | PATH="$root/usr/bin:$PATH" velmor \
+    --problem "$root/usr/share/doc/velmor/problems/xor.json" >"$work/xor.txt" 2>&1
+status=$?
+[ $status -eq 1 ] || fail "velmor --problem xor.json ended with status $status"
+grep -q 'tabula rasa Exclusive-Or Net example' "$work/xor.txt" ||
+    { cat "$work/xor.txt"; fail "no banner of the installed exclusive-or problem"; }
+
 dpkg_root --remove velmor
 left=$(find "$root" -mindepth 1 -path "$root/var" -prune -o -print)
 [ -z "$left" ] || fail "left behind after removal: $left"

@@ -217,10 +217,10 @@ velmor::problem built_in_problem(const char* file)
     velmor::problem_reading reading = velmor::read_problem_file(path.c_str());
     if (!reading.taken) {
         std::fprintf(stderr, "guide_figures: %s: %s\n", path.c_str(),
-                     reading.refusal.c_str());
+                     reading.refusal);
         std::exit(1);
     }
-    return *reading.taken;
+    return reading.task;
 }
 
 int learnt_in(const velmor::problem* task, std::uint32_t start, int iterations)
