@@ -19,7 +19,7 @@ template <typename Watch>
 bool recognize_watched(unit_table pu, const Watch& watch)
 {
     char tempstr[reply_capacity];
-    for (std::int16_t i = 0; i < feature_count; ++i) {
+    for (int i = 0; i < feature_count; ++i) {
         char prompt[most_text_bytes + 16];
         std::snprintf(prompt, sizeof prompt, "%s\t(y/n) ", p[i]);
         if (!reply_line(prompt, tempstr))

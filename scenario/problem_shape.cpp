@@ -14,7 +14,7 @@ inline namespace VELMOR_EDITION
 
 VELMOR_ENGINE_STATE int training_patterns = 3;
 VELMOR_ENGINE_STATE int test_patterns = 0;
-VELMOR_ENGINE_STATE int recognition_row = 3;
+VELMOR_ENGINE_STATE std::int16_t recognition_row = 3;
 VELMOR_ENGINE_STATE int feature_count = 6;
 VELMOR_ENGINE_STATE int behaviour_count = 7;
 VELMOR_ENGINE_STATE std::int16_t first_hidden = 6;
@@ -46,7 +46,7 @@ void take_shape(int questions, int hidden, int behaviours, int patterns,
 {
     training_patterns = patterns;
     test_patterns = tests;
-    recognition_row = patterns + tests;
+    recognition_row = static_cast<std::int16_t>(patterns + tests);
     feature_count = questions;
     behaviour_count = behaviours;
     first_hidden = static_cast<std::int16_t>(questions);

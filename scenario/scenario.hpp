@@ -31,7 +31,7 @@ inline namespace VELMOR_EDITION
 #define VELMOR_SCENARIO_TABLE VELMOR_ENGINE_STATE
 extern VELMOR_ENGINE_STATE int training_patterns;
 extern VELMOR_ENGINE_STATE int test_patterns;
-extern VELMOR_ENGINE_STATE int recognition_row;
+extern VELMOR_ENGINE_STATE std::int16_t recognition_row;
 extern VELMOR_ENGINE_STATE int feature_count;
 extern VELMOR_ENGINE_STATE int behaviour_count;
 inline constexpr int training_capacity = most_patterns;
@@ -42,7 +42,7 @@ inline constexpr int behaviour_capacity = most_behaviours;
 #define VELMOR_SCENARIO_TABLE const
 inline constexpr int training_patterns = 3;
 inline constexpr int test_patterns = 0;
-inline constexpr int recognition_row = 3;
+inline constexpr std::int16_t recognition_row = 3;
 inline constexpr int feature_count = 6;
 inline constexpr int behaviour_count = 7;
 inline constexpr int training_capacity = training_patterns;

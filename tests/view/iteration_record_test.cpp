@@ -2,7 +2,8 @@
 // The engine's view of an iteration: its record and working, checked against
 // the network's own lists.
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <bit>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,14 @@ namespace velmor
 {
 namespace
 {
+
+// The same bits, NaNs included: a figure that a unit or link does not have
+// is a NaN, which == never finds equal to itself.
+template <typename Figures> bool same_bits(const Figures& a, const Figures& b)
+{
+    using bytes = std::array<unsigned char, sizeof(Figures)>;
+    return std::bit_cast<bytes>(a) == std::bit_cast<bytes>(b);
+}
 
 // Iterations `count` of a fresh network, the last one recorded and worked
 // out. The out-lists start filled with a link number that no list holds,
@@ -109,16 +118,11 @@ TEST(IterationRecord, TakenWholeOfTheLastAloneWorksItOutTheSame)
 
     EXPECT_EQ(last.number, std::uint64_t{count});
     EXPECT_EQ(last.pattern, (count - 1) % training_patterns);
-    EXPECT_EQ(std::memcmp(&last.error, &every.error, sizeof last.error), 0);
-    EXPECT_EQ(std::memcmp(last.weight_before, every.weight_before,
-                          sizeof last.weight_before),
-              0);
-    EXPECT_EQ(std::memcmp(last.change_before, every.change_before,
-                          sizeof last.change_before),
-              0);
-    EXPECT_EQ(std::memcmp(last.output, every.output, sizeof last.output), 0);
-    EXPECT_EQ(std::memcmp(&last_working, &every_working, sizeof last_working),
-              0);
+    EXPECT_TRUE(same_bits(last.error, every.error));
+    EXPECT_TRUE(same_bits(last.weight_before, every.weight_before));
+    EXPECT_TRUE(same_bits(last.change_before, every.change_before));
+    EXPECT_TRUE(same_bits(last.output, every.output));
+    EXPECT_TRUE(same_bits(last_working, every_working));
 }
 
 } // namespace
