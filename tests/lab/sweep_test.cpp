@@ -3,9 +3,9 @@
 // on any number of threads; its settings follow the one rule that the page
 // repeats; and the lab's engine is one per thread, so runs on two threads
 // at once are each what it is alone.
+#include <atomic>
 #include <bit>
 #include <cstdint>
-#include <latch>
 #include <limits>
 #include <string>
 #include <thread>
@@ -195,9 +195,13 @@ TEST(LabEngine, IsOnePerThread)
     sweep_cell together[2];
     for (int t = 0; t < 2; ++t)
         alone[t] = run_alone(settings[t], iterations);
-    std::latch both_ready{2};
+    // Each thread waits, yielding, until both have started. A spin, not
+    // std::latch, whose wait was seen to block for good under Wine.
+    std::atomic<int> started{0};
     const auto run = [&](int t) {
-        both_ready.arrive_and_wait();
+        started.fetch_add(1);
+        while (started.load() < 2)
+            std::this_thread::yield();
         together[t] = run_alone(settings[t], iterations);
         start_afresh();
     };
