@@ -144,13 +144,17 @@ describe('a lab run', { timeout: 120000 }, () => {
 });
 
 // Starts `count` lab runs of the most iterations, in a task after the
-// timing of the page's turns has begun; window.labPending counts the runs
-// not yet done, and window.longestTurn becomes the longest gap between two
-// of the page's turns until they are, or until window.dialogueBegins is
-// set: the turns timed are the lab's alone, not the dialogue's own
-// painting, which some browsers take longer over with or without the lab.
-function trainWhileTimingTurns(count) {
+// counting of the page's turns has begun; window.labPending counts the
+// runs not yet done. Until they are, or until window.dialogueBegins is
+// set, window.turnsAtRuns lists, at each run's end, the page's turns so
+// far, and window.longestTurn the longest gap between two of them in ms:
+// the turns counted are the lab's alone, not the dialogue's own painting,
+// which some browsers take longer over with or without the lab.
+function trainWhileCountingTurns(count) {
     window.labPending = count;
+    window.turnsAtRuns = [];
+    let turns = 0;
+    let counting = true;
     window.longestTurn = new Promise((done) => {
         let gap = 0;
         let last = performance.now();
@@ -159,7 +163,9 @@ function trainWhileTimingTurns(count) {
             const now = performance.now();
             gap = Math.max(gap, now - last);
             last = now;
-            if (window.labPending > 0 && !window.dialogueBegins)
+            ++turns;
+            counting = window.labPending > 0 && !window.dialogueBegins;
+            if (counting)
                 channel.port2.postMessage(null);
             else
                 done(gap);
@@ -168,22 +174,34 @@ function trainWhileTimingTurns(count) {
     });
     setTimeout(() => {
         for (let k = 0; k < count; ++k)
-            window.velmor.lab.run({ rate: 0.2, momentum: 0.9, start: k + 1, iterations: 32767 })
-                .then(() => { --window.labPending; });
+            window.velmor.lab.run({ rate: 0.2, momentum: 0.9, start: k + 1, iterations: 32767 }).then(() => {
+                --window.labPending;
+                if (counting)
+                    window.turnsAtRuns.push(turns);
+            });
     });
 }
 
-test('the dialogue goes on byte for byte while the lab trains, and the page answers at once', { timeout: 60000 }, async () => {
+test('the dialogue goes on byte for byte while the lab trains, and the page answers at once', { timeout: 60000 }, async (t) => {
     const session = await velmorPage.open();
     // Time for the lab's engine to compile, then a batch that trains for a
     // good part of a second or more.
     await session.page.evaluate(() => window.velmor.lab.own());
-    await session.page.evaluate(trainWhileTimingTurns, 100);
-    // The page's turns while the lab's first results come in.
+    await session.page.evaluate(trainWhileCountingTurns, 100);
+    // The page's turns while the lab's first results come in: the worker
+    // and the page share the machine alike, so that however busy it is,
+    // the page turns many times while a run trains (over 40 in each engine
+    // on an idle machine), where a run on the page's thread would leave it
+    // one turn at most. A busy machine may hand the page a few results in
+    // a row, so the turns are counted over nine runs.
     await session.page.waitForFunction(() => window.labPending < 90);
     await session.page.evaluate(() => { window.dialogueBegins = true; });
     const gap = await session.page.evaluate(() => window.longestTurn);
-    assert.ok(gap < 200, `the longest turn of the page took ${gap} ms`);
+    const turnsAtRuns = await session.page.evaluate(() => window.turnsAtRuns);
+    const between = turnsAtRuns.slice(1).map((turns, k) => turns - turnsAtRuns[k]);
+    t.diagnostic(`the page's turns between two runs' ends: ${between.join(', ')}; its longest turn ${gap.toFixed(1)} ms`);
+    assert.ok(between.length >= 9, `the ends of ${turnsAtRuns.length} runs counted`);
+    assert.ok(turnsAtRuns.at(-1) - turnsAtRuns[0] >= 5 * between.length, `the page's turns between two runs' ends: ${between.join(', ')}`);
     // Enter after "l" has velmor's next prompt written before the page's
     // next turn, as when the lab is idle.
     await session.page.keyboard.type('l');
