@@ -143,14 +143,18 @@ describe('a lab run', { timeout: 120000 }, () => {
     });
 });
 
-// Starts `count` lab runs of the most iterations, in a task after the
-// timing of the page's turns has begun; window.labPending counts the runs
-// not yet done, and window.longestTurn becomes the longest gap between two
-// of the page's turns until they are, or until window.dialogueBegins is
-// set: the turns timed are the lab's alone, not the dialogue's own
-// painting, which some browsers take longer over with or without the lab.
-function trainWhileTimingTurns(count) {
-    window.labPending = count;
+// Keeps `count` lab runs of the most iterations training, from a task
+// after the counting of the page's turns has begun, until
+// window.dialogueEnds is set; window.labEnded counts the runs done. Until
+// window.dialogueBegins is set, window.turnsAtRuns lists, at each run's
+// end, the page's turns so far, and window.longestTurn the longest gap
+// between two of them in ms: the turns counted are the lab's alone, not
+// the dialogue's own painting, which some browsers take longer over with
+// or without the lab.
+function trainWhileCountingTurns(count) {
+    window.labEnded = 0;
+    window.turnsAtRuns = [];
+    let turns = 0;
     window.longestTurn = new Promise((done) => {
         let gap = 0;
         let last = performance.now();
@@ -159,31 +163,51 @@ function trainWhileTimingTurns(count) {
             const now = performance.now();
             gap = Math.max(gap, now - last);
             last = now;
-            if (window.labPending > 0 && !window.dialogueBegins)
-                channel.port2.postMessage(null);
-            else
+            ++turns;
+            if (window.dialogueBegins)
                 done(gap);
+            else
+                channel.port2.postMessage(null);
         };
         channel.port2.postMessage(null);
     });
+    const train = (start) => window.velmor.lab.run({ rate: 0.2, momentum: 0.9, start, iterations: 32767 }).then(() => {
+        ++window.labEnded;
+        if (!window.dialogueBegins)
+            window.turnsAtRuns.push(turns);
+        if (!window.dialogueEnds)
+            train(start + count);
+    });
     setTimeout(() => {
         for (let k = 0; k < count; ++k)
-            window.velmor.lab.run({ rate: 0.2, momentum: 0.9, start: k + 1, iterations: 32767 })
-                .then(() => { --window.labPending; });
+            train(k + 1);
     });
 }
 
-test('the dialogue goes on byte for byte while the lab trains, and the page answers at once', { timeout: 60000 }, async () => {
+test('the dialogue goes on byte for byte while the lab trains, and the page answers at once', { timeout: 60000 }, async (t) => {
     const session = await velmorPage.open();
-    // Time for the lab's engine to compile, then a batch that trains for a
-    // good part of a second or more.
+    // Time for the lab's engine to compile, then runs that train until the
+    // dialogue is through.
     await session.page.evaluate(() => window.velmor.lab.own());
-    await session.page.evaluate(trainWhileTimingTurns, 100);
-    // The page's turns while the lab's first results come in.
-    await session.page.waitForFunction(() => window.labPending < 90);
-    await session.page.evaluate(() => { window.dialogueBegins = true; });
+    await session.page.evaluate(trainWhileCountingTurns, 100);
+    // The page's turns while the lab's first results come in: the worker
+    // and the page share the machine alike, so that however busy it is,
+    // the page turns many times while a run trains (over 40 in each engine
+    // on an idle machine), where a run on the page's thread would leave it
+    // one turn at most. A busy machine may hand the page a few results in
+    // a row, so the turns are counted over nine runs.
+    await session.page.waitForFunction(() => window.labEnded >= 10);
+    const endedBeforeDialogue = await session.page.evaluate(() => {
+        window.dialogueBegins = true;
+        return window.labEnded;
+    });
     const gap = await session.page.evaluate(() => window.longestTurn);
-    assert.ok(gap < 200, `the longest turn of the page took ${gap} ms`);
+    const turnsAtRuns = await session.page.evaluate(() => window.turnsAtRuns);
+    const between = turnsAtRuns.slice(1).map((turns, k) => turns - turnsAtRuns[k]);
+    const shown = `the page's turns between two runs' ends: ${between.slice(0, 20).join(', ')}${between.length > 20 ? ', ...' : ''}`;
+    t.diagnostic(`${shown}; its longest turn ${gap.toFixed(1)} ms`);
+    assert.ok(between.length >= 9, `the ends of ${turnsAtRuns.length} runs counted`);
+    assert.ok(turnsAtRuns.at(-1) - turnsAtRuns[0] >= 5 * between.length, shown);
     // Enter after "l" has velmor's next prompt written before the page's
     // next turn, as when the lab is idle.
     await session.page.keyboard.type('l');
@@ -193,8 +217,11 @@ test('the dialogue goes on byte for byte while the lab trains, and the page answ
     const replies = ['500', 'r', 'y', 'y', 'y', 'n', 'n', 'n'];
     for (const reply of replies)
         await session.type(reply + enter);
-    const pendingAfterDialogue = await session.page.evaluate(() => window.labPending);
-    assert.ok(pendingAfterDialogue > 0, 'the lab was still training when the dialogue had gone through');
+    const endedAfterDialogue = await session.page.evaluate(() => {
+        window.dialogueEnds = true;
+        return window.labEnded;
+    });
+    assert.ok(endedAfterDialogue > endedBeforeDialogue, 'the lab ended no run while the dialogue went through');
     await session.type('q' + enter);
     await session.ended();
     const native = runNative(['l', ...replies, 'q'].map((reply) => reply + enter).join(''));

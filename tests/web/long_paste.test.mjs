@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A long paste works like a fast typist: 5,000 pasted commands give the
 // native output byte for byte while the page goes on painting (velmor
-// reads on for at most 100 ms between two of the page's turns, and each
-// turn holds a frame), and a Ctrl-C typed 500 ms into them ends velmor
-// with status 130 within a turn of the page. However slow the machine,
-// the page has drawn all that velmor wrote up to a pasted line before
-// velmor reads the line after it.
+// reads at most 200 lines between two of the page's turns, and each turn
+// holds a frame), and a Ctrl-C typed 500 ms into them ends velmor with
+// status 130 before the page's next turn, reading nothing more. However
+// slow the machine, the page has drawn all that velmor wrote up to a
+// pasted line before velmor reads the line after it.
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { test } from 'node:test';
@@ -35,35 +35,44 @@ function slowReads(module) {
 // A module hook that runs each of `hooks` in turn (each as its source).
 const hooksInTurn = (...hooks) => `(module) => { ${hooks.map((hook) => `(${hook})(module);`).join(' ')} }`;
 
-// Times what velmor holds the page to while it works through a paste, by
-// the page's clock. window.paste.frames counts the page's frames,
-// window.paste.readingMs holds each stretch of velmor's reading, from its
-// resumption (a read that waited for more of the paste, or a turn of the
-// page) to its next turn, its next wait or the paste's end;
-// window.paste.unpainted counts the turns that ended without a frame, and
-// window.paste.gaps holds the times between two frames. Once velmor has
-// written window.paste.length bytes it has worked through the paste
-// (window.paste.doneAt is the clock then). A stretch is what the page
-// decides (the seam's turn is due after 8 ms of reading lines typed
-// ahead); a gap between frames also holds whatever else the machine runs
-// meanwhile, and is only reported.
-function timeTheTurns(module) {
-    const paste = { length: Infinity, frames: 0, readingMs: [], turns: 0, unpainted: 0, gaps: [], doneAt: undefined };
+// Counts what velmor holds the page to while it works through a paste.
+// window.paste.frames counts the page's frames; window.paste.stretches
+// holds each stretch of velmor's reading, from its resumption (a read that
+// waited for more of the paste, or a turn of the page) to its next turn,
+// its next wait or the paste's end: the reads in it and its ms by the
+// page's clock; window.paste.unpainted counts the turns that ended
+// without a frame, and window.paste.gaps holds the times between two
+// frames. Once velmor has written window.paste.length bytes it has worked
+// through the paste (window.paste.doneAt is the clock then). The reads of
+// a stretch are what the page decides: the seam's turn is due after 8 ms
+// of reading lines typed ahead, and slowReads makes every ten reads take
+// 2 ms of that clock at least, so that a stretch holds some 50 reads
+// however busy the machine, and fewer the more the page is kept waiting.
+// A stretch's ms and the gaps between frames also hold whatever else the
+// machine runs meanwhile, and are only reported.
+function countTheTurns(module) {
+    const paste = { length: Infinity, frames: 0, stretches: [], turns: 0, unpainted: 0, gaps: [], doneAt: undefined };
     window.paste = paste;
     let since; // the page's clock at velmor's resumption, while it reads on
+    let reads = 0; // the reads since then
     const stop = (at) => {
         if (since !== undefined && paste.doneAt === undefined)
-            paste.readingMs.push(at - since);
+            paste.stretches.push({ reads, ms: at - since });
         since = undefined;
+    };
+    const resume = () => {
+        since = performance.now();
+        reads = 0;
     };
     const terminal = module.velmorTerminal;
     const { read, turn, write } = terminal;
     terminal.read = (size) => {
         const calledAt = performance.now();
+        ++reads;
         return read(size).then((result) => {
             if (result.waited && paste.length < Infinity) {
                 stop(calledAt);
-                since = performance.now();
+                resume();
             }
             return result;
         });
@@ -76,7 +85,7 @@ function timeTheTurns(module) {
                 ++paste.turns;
                 paste.unpainted += paste.frames === frames ? 1 : 0;
             }
-            since = performance.now();
+            resume();
         });
     };
     terminal.write = (bytes) => {
@@ -101,12 +110,13 @@ const paste = (page, text) => page.evaluate((keys) => window.velmor.terminal.pas
 
 // Its reads slowed by 0.2 ms each, a piece of the paste (2 KB, some 1,000
 // lines) takes velmor over 200 ms to read: it must hand the page turns
-// within it.
-test('5,000 pasted commands: the native output, and a painted turn of the page every 100 ms', { timeout: 120000 }, async (t) => {
+// within it. 200 reads take 40 ms of the page's clock at least, five times
+// the seam's turn.
+test('5,000 pasted commands: the native output, and a painted turn of the page every 200 lines', { timeout: 120000 }, async (t) => {
     const keys = pasted(5000);
     const native = runNative(keys);
     const session = await velmorPage.open({
-        moduleHook: hooksInTurn(slowReads, timeTheTurns), initScripts: ['window.slowReadMs = 0.2;'],
+        moduleHook: hooksInTurn(slowReads, countTheTurns), initScripts: ['window.slowReadMs = 0.2;'],
     });
     const { page } = session;
     await page.evaluate((length) => { window.paste.length = length; }, native.output.length);
@@ -114,38 +124,53 @@ test('5,000 pasted commands: the native output, and a painted turn of the page e
     await paste(page, keys);
     await page.waitForFunction(() => window.paste.doneAt !== undefined, undefined, { timeout: 100000 });
     const took = Date.now() - started;
-    const { readingMs, turns, unpainted, gaps } = await page.evaluate(() => window.paste);
-    const longest = Math.max(...readingMs);
-    t.diagnostic(`${readingMs.length} stretches of reading, ${turns} of them after a turn, the longest ${longest.toFixed(1)} ms; ` +
-        `the longest time between two frames ${Math.max(...gaps).toFixed(1)} ms; the paste ${took} ms`);
+    const { stretches, turns, unpainted, gaps } = await page.evaluate(() => window.paste);
+    const most = (key) => Math.max(...stretches.map((stretch) => stretch[key]));
+    t.diagnostic(`${stretches.length} stretches of reading, ${turns} of them after a turn, the most reads in one ${most('reads')}, ` +
+        `the longest ${most('ms').toFixed(1)} ms; the longest time between two frames ${Math.max(...gaps).toFixed(1)} ms; the paste ${took} ms`);
     assert.equal(await session.output(), native.output);
     assert.equal(await session.status(), null);
-    assert.ok(longest <= 100, `velmor read on for ${longest.toFixed(1)} ms without a turn of the page (the paste took ${took} ms)`);
+    assert.ok(most('reads') <= 200, `velmor read ${most('reads')} lines without a turn of the page (the paste took ${took} ms)`);
     assert.equal(unpainted, 0, `${unpainted} of ${turns} turns of the page ended without a frame`);
     await page.close();
 });
 
-// The page's clock at velmor's end is window.endedAt.
-function timeTheEnd(module) {
+// The page's clock at velmor's end is window.endedAt. From the Ctrl-C's
+// keydown (window.interruptedAt, the page's clock), window.readsAfterCtrlC
+// counts velmor's reads, and window.endedInTheTurn becomes whether velmor
+// had ended when the page's next turn came.
+function watchTheEnd(module) {
     const { onExit } = module;
     module.onExit = (code) => {
         window.endedAt = performance.now();
         onExit(code);
     };
+    const { read } = module.velmorTerminal;
+    window.readsAfterCtrlC = 0;
+    module.velmorTerminal.read = (size) => {
+        window.readsAfterCtrlC += window.interruptedAt === undefined ? 0 : 1;
+        return read(size);
+    };
+    window.addEventListener('keydown', (event) => {
+        if (event.code !== 'KeyC' || !event.ctrlKey || window.interruptedAt !== undefined)
+            return;
+        window.interruptedAt = performance.now();
+        window.endedInTheTurn = new Promise((answer) => {
+            const turn = new MessageChannel();
+            turn.port1.onmessage = () => answer(window.endedAt !== undefined);
+            turn.port2.postMessage(null);
+        });
+    }, { capture: true });
 }
 
 // Its reads slowed by 0.1 ms each, 5,000 commands last over a second.
-test('Ctrl-C 500 ms into a long paste ends velmor with 130 within a turn', { timeout: 120000 }, async () => {
+test('Ctrl-C 500 ms into a long paste ends velmor with 130 before the page\'s next turn', { timeout: 120000 }, async (t) => {
     const keys = pasted(5000);
     const native = runNative(keys);
     const session = await velmorPage.open({
-        moduleHook: hooksInTurn(slowReads, timeTheEnd), initScripts: ['window.slowReadMs = 0.1;'],
+        moduleHook: hooksInTurn(slowReads, watchTheEnd), initScripts: ['window.slowReadMs = 0.1;'],
     });
     const { page } = session;
-    await page.evaluate(() => window.addEventListener('keydown', (event) => {
-        if (event.code === 'KeyC' && event.ctrlKey)
-            window.interruptedAt = performance.now();
-    }, { capture: true }));
     await paste(page, keys);
     await sleep(500);
     await page.keyboard.press('Control+C');
@@ -154,8 +179,12 @@ test('Ctrl-C 500 ms into a long paste ends velmor with 130 within a turn', { tim
     const output = await session.output();
     assert.ok(output.length < native.output.length / 2, `velmor wrote ${output.length} of ${native.output.length} bytes before the Ctrl-C`);
     assert.equal(output, native.output.slice(0, output.length));
-    const wait = await page.evaluate(() => window.endedAt - window.interruptedAt);
-    assert.ok(wait >= 0 && wait < 100, `velmor ended ${wait.toFixed(1)} ms after the Ctrl-C`);
+    const { endedInTheTurn, readsAfterCtrlC, wait } = await page.evaluate(async () => ({
+        endedInTheTurn: await window.endedInTheTurn, readsAfterCtrlC: window.readsAfterCtrlC,
+        wait: window.endedAt - window.interruptedAt,
+    }));
+    t.diagnostic(`velmor ended ${wait.toFixed(1)} ms after the Ctrl-C`);
+    assert.deepEqual({ endedInTheTurn, readsAfterCtrlC }, { endedInTheTurn: true, readsAfterCtrlC: 0 });
     await page.close();
 });
 
