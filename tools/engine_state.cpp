@@ -26,7 +26,12 @@
 //                              after iteration, each iteration's tests in
 //                              turn, and its outputs, each training
 //                              pattern's in a forward pass of the network
-//                              at the end.
+//                              at the end;
+//   engine_state --lab-time RATE MOMENTUM START N
+//                              runs the same run with its errors kept in
+//                              memory, as the page's lab keeps them, and
+//                              writes the milliseconds it took, for
+//                              tests/web/problem_speed.mjs.
 //
 // Each of them runs on velmor's story, or on the problem of a problem file
 // given first: engine_state --problem FILE ...
@@ -36,6 +41,7 @@
 // iterations of all the Learn commands of a dialogue are those of one run of
 // as many iterations.
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -336,6 +342,29 @@ int write_lab_run(char** settings)
     return 0;
 }
 
+// The run of --lab with its errors and its test errors kept in memory, as
+// the page's lab keeps them, rather than written: writes the milliseconds
+// of the run alone, for a benchmark of the page's run against this one.
+int time_lab_run(char** settings)
+{
+    const std::optional<lab_asked> lab = read_lab_settings(settings);
+    if (!lab)
+        return 2;
+    static std::vector<double> errors;
+    const auto began = std::chrono::steady_clock::now();
+    const auto count = static_cast<std::size_t>(lab->iterations);
+    errors.reserve(count);
+    test_errors.reserve(count *
+                        static_cast<std::size_t>(velmor::test_patterns));
+    velmor::run_lab(lab->settings, lab->iterations,
+                    {[] {}, [](double error) { errors.push_back(error); },
+                     [](int, double error) { test_errors.push_back(error); }});
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::now() - began;
+    std::printf("%.3f\n", took.count());
+    return 0;
+}
+
 // Takes the problem of the file for the rest of the process; false, with
 // the reason on standard error, when it is refused.
 bool take_problem_file(const char* path)
@@ -363,6 +392,8 @@ int main(int argc, char** argv)
     }
     if (argc == 6 && std::strcmp(argv[1], "--lab") == 0)
         return write_lab_run(argv + 2);
+    if (argc == 6 && std::strcmp(argv[1], "--lab-time") == 0)
+        return time_lab_run(argv + 2);
     if (argc == 3 && std::strcmp(argv[1], "--errors") == 0) {
         write_errors(std::strtol(argv[2], nullptr, 10));
         return 0;
@@ -378,6 +409,7 @@ int main(int argc, char** argv)
                    "       engine_state --errors N\n"
                    "       engine_state --iteration N\n"
                    "       engine_state --lab RATE MOMENTUM START N\n"
+                   "       engine_state --lab-time RATE MOMENTUM START N\n"
                    "       engine_state --problem FILE ARGUMENTS...\n",
                    stderr);
         return 2;
