@@ -51,7 +51,11 @@ target_link_libraries(velmor PRIVATE velmor_view)
 # a problem's text through memory that malloc gives and free takes back.
 # Its memory grows when a run needs more: the view's record takes half of
 # the first 16 MB, and the test patterns' errors of a run of 16 tests over
-# 32767 iterations another 4 MB.
+# 32767 iterations another 4 MB. As in velmor's, binaryen inlines a
+# function of one caller only when it is small: the training's functions,
+# kept apart from the run that calls them, are compiled fully within the
+# first run, and a run of the largest problem goes faster on every run
+# (docs/web.md, the lab's speed).
 add_executable(velmor_lab ${velmor_web}/bridge/lab_engine.cpp
                           ${velmor_web}/bridge/engine_view.cpp)
 target_link_libraries(velmor_lab PRIVATE velmor_lab_run velmor_view_lab
@@ -60,6 +64,7 @@ velmor_use_flags(velmor_lab PRIVATE LINK
     --no-entry -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createLabEngine
     -sENVIRONMENT=worker -sFILESYSTEM=0 -sEXPORTED_FUNCTIONS=_malloc,_free
     -sALLOW_MEMORY_GROWTH=1
+    -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=20
     OTHERWISE FATAL_ERROR "The web page needs Emscripten (the web preset).")
 set_target_properties(velmor_lab PROPERTIES OUTPUT_NAME lab_engine)
 

@@ -49,5 +49,10 @@ int run_lab(const lab_settings& settings, int iterations,
 // The same run with nothing watching it, as a sweep's cells are run.
 int run_lab(const lab_settings& settings, int iterations);
 
+// The forward pass of pattern row `row` (training patterns first, then the
+// tests) on the network as it stands, as a Recognize's pass is made: every
+// unit's output is then that pass's, and no weight changes.
+void pass_forward(std::int16_t row);
+
 } // namespace VELMOR_EDITION
 } // namespace velmor

@@ -23,13 +23,18 @@ static bool all_learnt()
                        [](double error) { return error <= error_threshold; });
 }
 
+void pass_forward(std::int16_t row)
+{
+    init_input_units(pu, row);
+    propagate(pu);
+}
+
 // A test pattern's error, from a forward pass of its row.
 static void measure_tests(const lab_watch& watch)
 {
     for (int t = 0; t < test_patterns; ++t) {
         const auto row = static_cast<std::int16_t>(training_patterns + t);
-        init_input_units(pu, row);
-        propagate(pu);
+        pass_forward(row);
         watch.tested(t, pattern_error(row, pu));
     }
 }

@@ -24,7 +24,14 @@
 //                              learntAt and the network in network()'s form,
 //                              and with --problem its testErrors, iteration
 //                              after iteration, each iteration's tests in
-//                              turn.
+//                              turn, and its outputs, each training
+//                              pattern's in a forward pass of the network
+//                              at the end;
+//   engine_state --lab-time RATE MOMENTUM START N
+//                              runs the same run with its errors kept in
+//                              memory, as the page's lab keeps them, and
+//                              writes the milliseconds it took, for
+//                              tests/web/problem_speed.mjs.
 //
 // Each of them runs on velmor's story, or on the problem of a problem file
 // given first: engine_state --problem FILE ...
@@ -34,6 +41,7 @@
 // iterations of all the Learn commands of a dialogue are those of one run of
 // as many iterations.
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -260,32 +268,63 @@ void write_lab_error(double error)
     separator = ",";
 }
 
-// The settings as the page's lab reads them: decimal numbers, each to the
-// double nearest to it, and a start from 1 to 2^32 - 1.
-int write_lab_run(char** settings)
+// A lab run asked for on the command line: its settings and iterations.
+struct lab_asked {
+    velmor::lab_settings settings;
+    int iterations;
+};
+
+// The settings of a lab run as the page's lab reads them: decimal numbers,
+// each to the double nearest to it, and a start from 1 to 2^32 - 1; none,
+// with the reason on standard error, when they are not.
+std::optional<lab_asked> read_lab_settings(char** settings)
 {
     char* end[4];
     const double rate = std::strtod(settings[0], &end[0]);
     const double momentum = std::strtod(settings[1], &end[1]);
     const unsigned long long start = std::strtoull(settings[2], &end[2], 10);
-    const long count = std::strtol(settings[3], &end[3], 10);
+    const long iterations = std::strtol(settings[3], &end[3], 10);
     for (int k = 0; k < 4; ++k)
         if (end[k] == settings[k] || *end[k] != '\0') {
             std::fprintf(stderr, "engine_state: not a number: %s\n",
                          settings[k]);
-            return 2;
+            return std::nullopt;
         }
-    if (start < 1 || start > UINT32_MAX || count < 1 || count > INT32_MAX) {
+    if (start < 1 || start > UINT32_MAX || iterations < 1 ||
+        iterations > INT32_MAX) {
         std::fputs("engine_state: the start is 1 to 2^32 - 1, the count "
                    "at least 1\n",
                    stderr);
-        return 2;
+        return std::nullopt;
     }
+    return lab_asked{{rate, momentum, static_cast<std::uint32_t>(start),
+                      problem_taken ? &*problem_taken : nullptr},
+                     static_cast<int>(iterations)};
+}
+
+// Each training pattern's outputs in a forward pass of the network as the
+// run left it, as the page's lab gives them.
+void write_trained_outputs()
+{
+    std::fputs(",\"outputs\":[", stdout);
+    for (int row = 0; row < velmor::training_patterns; ++row) {
+        velmor::pass_forward(static_cast<std::int16_t>(row));
+        std::fputs(row == 0 ? "" : ",", stdout);
+        write_hex_array(stdout, velmor::behaviour_count, [](int c) {
+            return pu[velmor::first_output + c]->output;
+        });
+    }
+    std::fputc(']', stdout);
+}
+
+int write_lab_run(char** settings)
+{
+    const std::optional<lab_asked> lab = read_lab_settings(settings);
+    if (!lab)
+        return 2;
     std::fputs("{\"errors\":[", stdout);
-    const velmor::problem* task = problem_taken ? &*problem_taken : nullptr;
     const int learnt_at = velmor::run_lab(
-        {rate, momentum, static_cast<std::uint32_t>(start), task},
-        static_cast<int>(count),
+        lab->settings, lab->iterations,
         {[] {}, write_lab_error,
          [](int, double error) { test_errors.push_back(error); }});
     if (learnt_at == 0)
@@ -293,12 +332,36 @@ int write_lab_run(char** settings)
     else
         std::printf("],\"learntAt\":%d,\"network\":", learnt_at);
     write_network(stdout);
-    if (task != nullptr) {
+    if (lab->settings.task != nullptr) {
         std::fputs(",\"testErrors\":", stdout);
         write_hex_array(stdout, static_cast<int>(test_errors.size()),
                         [](int i) { return test_errors[i]; });
+        write_trained_outputs();
     }
     std::fputs("}\n", stdout);
+    return 0;
+}
+
+// The run of --lab with its errors and its test errors kept in memory, as
+// the page's lab keeps them, rather than written: writes the milliseconds
+// of the run alone, for a benchmark of the page's run against this one.
+int time_lab_run(char** settings)
+{
+    const std::optional<lab_asked> lab = read_lab_settings(settings);
+    if (!lab)
+        return 2;
+    static std::vector<double> errors;
+    const auto began = std::chrono::steady_clock::now();
+    const auto count = static_cast<std::size_t>(lab->iterations);
+    errors.reserve(count);
+    test_errors.reserve(count *
+                        static_cast<std::size_t>(velmor::test_patterns));
+    velmor::run_lab(lab->settings, lab->iterations,
+                    {[] {}, [](double error) { errors.push_back(error); },
+                     [](int, double error) { test_errors.push_back(error); }});
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::now() - began;
+    std::printf("%.3f\n", took.count());
     return 0;
 }
 
@@ -329,6 +392,8 @@ int main(int argc, char** argv)
     }
     if (argc == 6 && std::strcmp(argv[1], "--lab") == 0)
         return write_lab_run(argv + 2);
+    if (argc == 6 && std::strcmp(argv[1], "--lab-time") == 0)
+        return time_lab_run(argv + 2);
     if (argc == 3 && std::strcmp(argv[1], "--errors") == 0) {
         write_errors(std::strtol(argv[2], nullptr, 10));
         return 0;
@@ -344,6 +409,7 @@ int main(int argc, char** argv)
                    "       engine_state --errors N\n"
                    "       engine_state --iteration N\n"
                    "       engine_state --lab RATE MOMENTUM START N\n"
+                   "       engine_state --lab-time RATE MOMENTUM START N\n"
                    "       engine_state --problem FILE ARGUMENTS...\n",
                    stderr);
         return 2;

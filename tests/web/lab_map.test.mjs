@@ -4,7 +4,8 @@
 // their learnt counts and crossed where they never learn, with velmor's own
 // settings ringed; walked with the arrow keys, a cell's figures are those
 // of lab.sweep and Enter runs it as a lab run; over starts a histogram;
-// the map drawn as the cells come in, at most once a frame; axe finds
+// the map drawn as the cells come in, at most once a frame; the legend's
+// scale from the problem's count of training patterns; axe finds
 // nothing with the map at a desk and on a phone.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -101,6 +102,35 @@ test('a sweep set up, run and walked from the keyboard; its cells are the sweep\
     await page.waitForFunction((count) => document.querySelectorAll('#lab-table tbody tr').length > count, rows);
     const row = await page.evaluate(() => Array.from(document.querySelector('#lab-table tbody tr:last-child').cells, (each) => each.textContent));
     assert.deepEqual(row.slice(1, 6), ['2.1', '0.45', "1 (velmor's)", '600', swept[cell] === null ? 'not learnt' : String(swept[cell])]);
+    await page.close();
+});
+
+// The legend's bins as the scale of a problem of `patterns` training
+// patterns states them: the first from `patterns`, each after from the
+// bin before's end.
+const scaleText = (patterns) => bins.map(([upTo], k) => `${k === 0 ? patterns : bins[k - 1][0] + 1} to ${upTo}`);
+
+test("the legend's scale starts at the problem's training patterns: the story's 3, parity's 8", { timeout: 120000 }, async () => {
+    const { page } = await velmorPage.open();
+    await openLab(page);
+    await typeInto(page, { 'lab-sweep-first-from': '0.5', 'lab-sweep-first-to': '2', 'lab-sweep-first-steps': '2', 'lab-sweep-iterations': '300' });
+    const legendOfASweep = async () => {
+        await page.evaluate(() => {
+            document.getElementById('lab-sweep-second').value = '';
+            document.getElementById('lab-sweep-status').textContent = '';
+            document.querySelector('#lab-sweep-form button[type="submit"]').click();
+        });
+        await page.waitForFunction(() => /^Sweep of 2 cells done/.test(document.getElementById('lab-sweep-status').textContent), null, { timeout: 60000 });
+        return page.evaluate(() => Array.from(document.querySelectorAll('#lab-map-legend li'), (item) => item.textContent).slice(0, 6));
+    };
+    assert.deepEqual(await legendOfASweep(), scaleText(3));
+    await page.evaluate(() => {
+        const choice = document.getElementById('lab-problem-choice');
+        choice.value = 'parity';
+        choice.dispatchEvent(new Event('change'));
+    });
+    await page.waitForFunction(() => document.getElementById('lab-problem-status').textContent.startsWith('Ready: '), null, { timeout: 60000 });
+    assert.deepEqual(await legendOfASweep(), scaleText(8));
     await page.close();
 });
 

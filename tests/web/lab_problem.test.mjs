@@ -124,11 +124,19 @@ test('the editor from the keyboard alone: xor chosen, a target changed, a row ad
     const settings = await page.evaluate(() => Object.fromEntries(['rate', 'momentum', 'start', 'iterations']
         .map((name) => [name, Number(document.getElementById(`lab-${name}`).value)])));
     const asked = await page.evaluate(async ([given, problem]) => {
-        const { learntAt, network } = await window.velmor.lab.run({ ...given, problem });
-        return [learntAt === null ? 'not learnt' : String(learntAt), ...network.patternErrors.map((e) => e.toPrecision(3))];
+        const { learntAt, network, outputs } = await window.velmor.lab.run({ ...given, problem });
+        return {
+            row: [learntAt === null ? 'not learnt' : String(learntAt), ...network.patternErrors.map((e) => e.toPrecision(3))],
+            outputs: outputs.map(([output]) => output.toFixed(3)),
+        };
     }, [settings, edited]);
-    assert.deepEqual(row.slice(5, 11), asked);
+    assert.deepEqual(row.slice(5, 11), asked.row);
+    // The table under the network: the trained network's output for each
+    // pattern as the run gives it, beside the target as edited.
     await page.waitForFunction(() => document.querySelectorAll('#lab-outputs tbody tr').length === 5, null, { timeout: 60000 });
+    const outputRows = await page.evaluate(() => Array.from(document.querySelectorAll('#lab-outputs tbody tr'),
+        (tableRow) => Array.from(tableRow.cells, (cell) => cell.textContent)));
+    assert.deepEqual(outputRows, edited.patterns.map(({ name, targets }, p) => [name, 'Exactly one on', asked.outputs[p], String(targets[0])]));
     await page.close();
 });
 

@@ -7,6 +7,7 @@
 // generator at its start. Beside these functions the module has the
 // engine view's (engine_view.cpp), through which the worker reads the
 // run's errors and network as the page reads velmor's.
+#include <cstdint>
 #include <emscripten.h>
 #include <limits>
 #include <optional>
@@ -120,6 +121,15 @@ EMSCRIPTEN_KEEPALIVE int velmor_lab_test_count()
 EMSCRIPTEN_KEEPALIVE const double* velmor_lab_test_errors()
 {
     return test_errors.data();
+}
+
+// The forward pass of training pattern `row` (0 to P - 1) on the network as
+// the last run left it, as a Recognize's pass is made: the view's unit
+// outputs are then that pass's. The worker asks for it once the run's
+// network has been read, so the run's figures are its last iteration's.
+EMSCRIPTEN_KEEPALIVE void velmor_lab_pass(int row)
+{
+    velmor::pass_forward(static_cast<std::int16_t>(row));
 }
 
 // Trains a fresh network as velmor_lab_run does, for a cell of a sweep,

@@ -3,8 +3,9 @@
 // (lab_worker.js), with a learning rate, a momentum and a start of the
 // learner's choosing, on velmor's story or on a problem (lab_problem.js).
 // run({ rate, momentum, start, iterations, problem }) gives a promise of
-// { errors, testErrors, learntAt, network }, or refuses settings out of
-// the lab's ranges with a plain message, and a problem with the engine's;
+// { errors, testErrors, learntAt, network, outputs } (lab_worker.js), or
+// refuses settings out of the lab's ranges with a plain message, and a
+// problem with the engine's;
 // sweep(...) runs one run per cell of a grid of settings on a pool of
 // workers (lab_sweep.js), on its `problem` too; take(problem) a promise of
 // what the engine holds of a problem or its refusal; own() a promise of
@@ -124,9 +125,6 @@ export function createLab() {
         // What the engine holds of `problem` once it takes it: { refusal }
         // ('' when taken) and its shape, scenario and test count.
         take: (problem) => single.ask('take', { problem: taskOf(problem) }),
-        // Each training pattern's outputs in its last pass of the run of
-        // `settings`, and its targets (lab_worker.js, passes).
-        passes: (settings) => single.ask('passes', { ...settings, problem: taskOf(settings.problem) }),
         // A promise of the sweep's { axes, cells }, with cancel() beside
         // it, which rejects it; the request is read once, as run's settings.
         sweep(request) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The map of a sweep (lab_sweep.js), an SVG as the lab's chart is: one
 // axis per swept setting, each cell coloured by its learnt count on the
-// scale of `learntBins`, the cells that never learn white with a cross,
+// scale of `learntScale`, the cells that never learn white with a cross,
 // velmor's own settings ringed. Over the start alone it is a histogram of
 // the learnt counts, with a hatched bar of the starts that never learn.
 // Each cell (or bar) is a button: hover or focus gives its figures, a
@@ -13,7 +13,7 @@
 
 // The scale of learnt counts: a cell is coloured by the first bin whose
 // upper end is at least its count, dark for those that learn soonest.
-export const learntBins = [
+const learntBins = [
     { upTo: 100, colour: '#440154' },
     { upTo: 300, colour: '#414487' },
     { upTo: 1000, colour: '#2a788e' },
@@ -21,6 +21,13 @@ export const learntBins = [
     { upTo: 10000, colour: '#7ad151' },
     { upTo: 32767, colour: '#fde725' },
 ];
+
+// The scale's bins for a problem of `patterns` training patterns, each
+// { from, upTo, colour }: the first from `patterns`, since no run learns
+// before every pattern has been presented once (run_lab), 3 for the story.
+export const learntScale = (patterns) => learntBins.map(({ upTo, colour }, k) => ({
+    from: k === 0 ? patterns : learntBins[k - 1].upTo + 1, upTo, colour,
+}));
 const neverColour = '#ffffff';
 const pendingColour = '#e8e8e8';
 const markColour = '#1a1a1a';

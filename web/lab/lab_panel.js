@@ -186,11 +186,14 @@ class LabPanel {
         this.showLast();
     }
 
-    keep(number, settings, { errors, testErrors, learntAt, network }, ms) {
-        // Only the last run keeps its network, which the picture draws.
-        if (this.runs.length > 0)
+    keep(number, settings, { errors, testErrors, learntAt, network, outputs }, ms) {
+        // Only the last run keeps its network and outputs, which the
+        // picture and the table show.
+        if (this.runs.length > 0) {
             delete this.runs.at(-1).network;
-        this.runs.push({ number, settings, learntAt, patternErrors: network.patternErrors, errors, testErrors, network });
+            delete this.runs.at(-1).outputs;
+        }
+        this.runs.push({ number, settings, learntAt, patternErrors: network.patternErrors, errors, testErrors, network, outputs });
         this.fill(settings);
         const undrawn = this.runs.at(-runColours.length - 1);
         if (undrawn !== undefined)
@@ -200,9 +203,10 @@ class LabPanel {
             : `every pattern learnt after ${learntAt} iterations`} (trained in ${ms} ms).`;
     }
 
-    // The network of the last run and each pattern's outputs against its
-    // targets, once the queue is done; none before a run.
-    async showLast() {
+    // The network of the last run and the trained network's outputs for
+    // each pattern against its targets, once the queue is done; none before
+    // a run.
+    showLast() {
         const last = this.runs.at(-1);
         byId('lab-result').hidden = last === undefined;
         if (last === undefined)
@@ -214,18 +218,7 @@ class LabPanel {
             title: `The network of run ${last.number} at its end: ${shape.inputs.length} inputs, `
                 + `${shape.hidden.length} hidden units and ${shape.outputs.length} outputs, as the table below gives its outputs`,
         });
-        // The table of another run goes until this one's outputs come.
-        byId('lab-outputs').tBodies[0].replaceChildren();
-        const era = this.era;
-        const current = () => era === this.era && this.runs.at(-1) === last;
-        try {
-            const passes = await this.lab.passes({ ...last.settings, problem: this.problem });
-            if (current())
-                fillOutputs(byId('lab-outputs'), passes, scenario);
-        } catch (fault) {
-            if (current())
-                this.refuse(`The outputs of run ${last.number}: ${fault.message}`);
-        }
+        fillOutputs(byId('lab-outputs'), last.outputs, scenario);
     }
 
     // Ends the run in training and the queue; the runs trained stay.

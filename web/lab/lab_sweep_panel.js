@@ -4,7 +4,7 @@
 // sweep (lab_map.js) with its legend and the table of its cells. The
 // settings not swept are those of the lab's run fields.
 import { decimalIn } from './lab_link.js';
-import { SweepMap, figureText, learntBins } from './lab_map.js';
+import { SweepMap, figureText, learntScale } from './lab_map.js';
 
 const byId = (id) => document.getElementById(id);
 const numberIn = (text) => decimalIn(text.trim()) ?? text;
@@ -17,8 +17,9 @@ const firstGrid = {
     iterations: 3000,
 };
 
-// The legend's entries: each bin of the scale, then the marks.
-function legendItems(own) {
+// The legend's entries: each bin of the scale of a problem of `patterns`
+// training patterns, then the marks.
+function legendItems(own, patterns) {
     const swatch = (colour) => {
         const key = document.createElement('span');
         key.className = 'lab-key';
@@ -31,7 +32,7 @@ function legendItems(own) {
         return made;
     };
     return [
-        ...learntBins.map(({ upTo, colour }, k) => item(swatch(colour), `${k === 0 ? 3 : learntBins[k - 1].upTo + 1} to ${upTo}`)),
+        ...learntScale(patterns).map(({ from, upTo, colour }) => item(swatch(colour), `${from} to ${upTo}`)),
         item('× (white) never learnt within the iterations'),
         item(`○ velmor's own settings (rate ${own.rate}, momentum ${own.momentum}); ▼ over starts, the bar of start ${own.start}`),
     ];
@@ -45,7 +46,7 @@ export class SweepPanel {
     constructor(lab, own, fixed, runCell, patternNames) {
         Object.assign(this, { lab, own, fixed, patternNames, handle: null });
         this.map = new SweepMap(byId('lab-map'), byId('lab-map-figures'), own, runCell);
-        byId('lab-map-legend').replaceChildren(...legendItems(own));
+        this.legend(patternNames().length);
         for (const key of ['first', 'second']) {
             const { setting, from, to, steps } = firstGrid[key];
             byId(`lab-sweep-${key}`).value = setting;
@@ -69,6 +70,11 @@ export class SweepPanel {
         byId('lab-sweep-status').textContent = text;
     }
 
+    // The legend of a map of a problem of `patterns` training patterns.
+    legend(patterns) {
+        byId('lab-map-legend').replaceChildren(...legendItems(this.own, patterns));
+    }
+
     async run() {
         this.handle?.cancel();
         const { request, problem } = this.request();
@@ -79,7 +85,7 @@ export class SweepPanel {
         const progress = byId('lab-sweep-progress');
         let tenths = 0;
         const began = performance.now();
-        const drawing = this.drawAsCellsComeIn();
+        const drawing = this.drawAsCellsComeIn(this.patternNames().length);
         const handle = this.lab.sweep({
             ...request,
             onProgress: (report) => {
@@ -113,10 +119,11 @@ export class SweepPanel {
     }
 
     // Draws the map as a sweep's cells come in, at most once a frame, each
-    // frame the cells come in since the last: the map begins at the first
-    // cell, whose report gives the axes, and stop() ends the drawing, so
-    // that no frame draws after the sweep's end.
-    drawAsCellsComeIn() {
+    // frame the cells come in since the last: the map and its legend, of
+    // a problem of `patterns` training patterns, begin at the first cell,
+    // whose report gives the axes, and stop() ends the drawing, so that no
+    // frame draws after the sweep's end.
+    drawAsCellsComeIn(patterns) {
         let begun = false;
         let arrived = [];
         let frame = 0;
@@ -130,6 +137,7 @@ export class SweepPanel {
                 if (!begun) {
                     begun = true;
                     byId('lab-map-figure').hidden = false;
+                    this.legend(patterns);
                     this.map.begin(axes, total);
                 }
                 arrived.push({ index, cell });

@@ -91,36 +91,29 @@ const train = (made, { rate, momentum, start, iterations, problem = null }) => {
     return counted(made.instance._velmor_lab_run(rate, momentum, start, iterations));
 };
 
-// The outputs of each output unit in each training pattern's last forward
-// pass of a run of `settings`, the pass whose error patternErrors gives:
-// iteration n presents pattern (n - 1) % P, and the last pass of a run is
-// its last iteration's, so a run k iterations shorter, the same run up to
-// its end, gives the pass k iterations back. null for a pattern that the
-// run never presented.
-function lastPasses(made, settings) {
-    const outputsAfter = (iterations) => {
-        train(made, { ...settings, iterations });
-        const { units } = made.view.network();
-        return made.view.shape().outputs.map((id) => units[id].output);
-    };
-    const last = outputsAfter(settings.iterations);
-    const patterns = made.view.scenario().patternNames.length;
-    const passes = new Array(patterns).fill(null);
-    passes[(settings.iterations - 1) % patterns] = last;
-    for (let back = 1; back < Math.min(patterns, settings.iterations); ++back)
-        passes[(settings.iterations - back - 1) % patterns] = outputsAfter(settings.iterations - back);
-    return passes;
+// Each training pattern's outputs, by behaviour, in a forward pass of the
+// network as the run left it (velmor_lab_pass), read through the view; to
+// be asked once the run's own network has been read, since each pass sets
+// the units' outputs.
+function trainedOutputs({ instance, view }) {
+    const { outputs } = view.shape();
+    return Array.from({ length: instance._velmor_view_training_patterns() }, (_, row) => {
+        instance._velmor_lab_pass(row);
+        return outputs.map((id) => instance._velmor_view_unit_output(id));
+    });
 }
 
 const asked = {
     // A run of the lab: every iteration's error, as errors() gives velmor's,
     // and each test pattern's, the count after which a Learn would find
-    // every pattern learnt, and the network at the end, as network() gives it.
+    // every pattern learnt, the network at the end, as network() gives it,
+    // and the trained network's outputs for each training pattern.
     run: (made, settings) => {
         const learntAt = train(made, settings);
+        const network = made.view.network();
         return {
             errors: made.view.errors(), testErrors: testErrors(made, settings.iterations), learntAt,
-            network: made.view.network(),
+            network, outputs: trainedOutputs(made),
         };
     },
     // Cells of a sweep on `problem` (its JSON text, or null for velmor's
@@ -145,12 +138,6 @@ const asked = {
             refusal, shape: made.view.shape(), scenario: made.view.scenario(),
             testCount: made.instance._velmor_lab_test_count(),
         };
-    },
-    // Each training pattern's outputs in its last pass of the run of
-    // `settings` (lastPasses), with the targets the engine holds.
-    passes: (made, settings) => {
-        const passes = lastPasses(made, settings);
-        return { passes, targets: made.view.scenario().targets };
     },
     // velmor's own settings, the most iterations of a run, the patterns'
     // names and the Learn report's error threshold, of the story.
