@@ -5,56 +5,40 @@
 // the walk-through open, as an exercise with a figure missed and its
 // working shown, and in the presentation view.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { join } from 'node:path';
 import { test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-import { enter, pageUnderTest } from './velmor_page.mjs';
-
-const root = fileURLToPath(new URL('../..', import.meta.url));
-// The page's policy lets in no script but its own files: axe-core runs as
-// the test's own script in the page, which the policy does not govern.
-const axeScript = readFileSync(createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8');
+import { axeViolations, enter, pageUnderTest } from './velmor_page.mjs';
 
 const velmorPage = pageUnderTest();
-
-async function violations(page) {
-    if (!(await page.evaluate(() => 'axe' in window)))
-        await page.evaluate(axeScript);
-    const found = await page.evaluate(async () => (await window.axe.run(document)).violations);
-    return found.map(({ id, help, nodes }) => `${id}: ${help} (${nodes.map((node) => node.target).join(', ')})`);
-}
 
 const replies = ['l', '', 'r', 'y', 'y', 'y', 'n', 'n', 'n'];
 
 for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 }]) {
     test(`no violation at ${viewport.width}x${viewport.height}, before and after a session`, { timeout: 60000 }, async () => {
         const session = await velmorPage.open({ viewport, touch: viewport.width < 500 });
-        assert.deepEqual(await violations(session.page), []);
+        assert.deepEqual(await axeViolations(session.page), []);
         for (const reply of replies)
             await session.type(reply + enter);
         await session.page.focus('#network g[tabindex="0"]');
         assert.notEqual(await session.page.textContent('#figures'), 'No unit or link chosen.');
-        assert.deepEqual(await violations(session.page), []);
+        assert.deepEqual(await axeViolations(session.page), []);
         // The walk-through open in the backward pass, its links lit.
         await session.page.evaluate(() => {
             document.getElementById('walk-open').click();
             while (!document.querySelector('.walk-table caption').textContent.startsWith('The delta of h1'))
                 document.getElementById('walk-next').click();
         });
-        assert.deepEqual(await violations(session.page), []);
+        assert.deepEqual(await axeViolations(session.page), []);
         await session.page.evaluate(() => document.getElementById('walk-exercise').click());
         await session.page.focus('#walk-answer');
         await session.page.keyboard.type('1');
         await session.page.keyboard.press('Enter');
         assert.match(await session.page.textContent('.walk-verdict'), /^Not 1: .* Worked out: /);
-        assert.deepEqual(await violations(session.page), []);
+        assert.deepEqual(await axeViolations(session.page), []);
         await session.page.keyboard.press('Shift+Tab');
         await session.page.keyboard.press('p');
         assert.equal(await session.page.evaluate(() => document.documentElement.className), 'presenting');
-        assert.deepEqual(await violations(session.page), []);
+        assert.deepEqual(await axeViolations(session.page), []);
         await session.page.close();
     });
 }

@@ -8,20 +8,17 @@
 // panel passes axe and works from the keyboard.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { answeredWithinATurn, enter, pageUnderTest, runNative } from './velmor_page.mjs';
+import { answeredWithinATurn, axeViolations, enter, pageUnderTest, runNative } from './velmor_page.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const engineState = process.env.VELMOR_ENGINE_STATE ?? join(root, 'build/test/tools/engine_state');
 const withoutFma = { ...process.env, GLIBC_TUNABLES: 'glibc.cpu.hwcaps=-FMA,-AVX2' };
 // axe-core runs as the test's own script, which the page's policy does not
 // govern.
-const axeScript = readFileSync(createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8');
 
 // The native engine's run, every double in hex.
 function nativeRun({ rate, momentum, start, iterations }) {
@@ -319,27 +316,20 @@ test('Copy link keeps the lab\'s runs beside the replies, and the link opens the
     await page.close();
 });
 
-async function violations(page) {
-    if (!(await page.evaluate(() => 'axe' in window)))
-        await page.evaluate(axeScript);
-    const found = await page.evaluate(async () => (await window.axe.run(document)).violations);
-    return found.map(({ id, help, nodes }) => `${id}: ${help} (${nodes.map((node) => node.target).join(', ')})`);
-}
-
 for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 }]) {
     test(`axe finds no violation with the lab open at ${viewport.width}x${viewport.height}`, { timeout: 60000 }, async () => {
         const session = await velmorPage.open({ viewport, touch: viewport.width < 500 });
         await openLab(session);
         await session.page.evaluate(() => document.querySelector('[data-preset="rate"]').click());
         await session.page.waitForFunction(() => document.querySelectorAll('#lab-table tbody tr').length === 3);
-        assert.deepEqual(await violations(session.page), []);
+        assert.deepEqual(await axeViolations(session.page), []);
         // A refusal shows in the status line, with the run's number.
         await session.page.evaluate(() => {
             document.getElementById('lab-momentum').value = '1';
             document.querySelector('#lab-form button[type="submit"]').click();
         });
         await session.page.waitForFunction(() => document.getElementById('lab-status').textContent.includes('Run 4: The momentum'));
-        assert.deepEqual(await violations(session.page), []);
+        assert.deepEqual(await axeViolations(session.page), []);
         // The lab's worker, chart and table keep to the page's policy.
         assert.deepEqual(await session.page.evaluate(() => window.policyViolations), []);
         await session.page.close();

@@ -8,16 +8,10 @@
 // scale from the problem's count of training patterns; axe finds
 // nothing with the map at a desk and on a phone.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { join } from 'node:path';
 import { test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-import { pageUnderTest } from './velmor_page.mjs';
+import { axeViolations, pageUnderTest } from './velmor_page.mjs';
 
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const axeScript = readFileSync(createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8');
 const velmorPage = pageUnderTest();
 
 // The scale of lab_map.js, as the legend states it.
@@ -48,13 +42,6 @@ const drawnCells = () => Array.from(document.querySelectorAll('#lab-map [data-ce
     fill: cell.querySelector('rect').getAttribute('fill'),
     crossed: cell.querySelector('path') !== null,
 }));
-
-async function violations(page) {
-    if (!(await page.evaluate(() => 'axe' in window)))
-        await page.evaluate(axeScript);
-    const found = await page.evaluate(async () => (await window.axe.run(document)).violations);
-    return found.map(({ id, help, nodes }) => `${id}: ${help} (${nodes.map((node) => node.target).join(', ')})`);
-}
 
 test('a sweep set up, run and walked from the keyboard; its cells are the sweep\'s and Enter runs one', { timeout: 120000 }, async () => {
     const { page } = await velmorPage.open();
@@ -219,7 +206,7 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 
         await page.evaluate(() => document.querySelector('#lab-sweep-form button[type="submit"]').click());
         await page.waitForFunction(() => document.querySelectorAll('#lab-map [data-cell]').length === 400, null, { timeout: 100000 });
         await page.evaluate(() => { document.getElementById('lab-map-cells').open = true; });
-        assert.deepEqual(await violations(page), []);
+        assert.deepEqual(await axeViolations(page), []);
         // The map fits the page's width.
         const { map, page: width } = await page.evaluate(() => ({
             map: document.querySelector('#lab-map svg').getBoundingClientRect().right, page: document.documentElement.clientWidth,

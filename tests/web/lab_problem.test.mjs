@@ -7,16 +7,14 @@
 // lab.run and lab.sweep on a problem, with its test patterns' errors.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { linkEncoded, linkedProblem, mostLinkProblemBytes } from '../../web/lab/lab_problem.js';
-import { pageUnderTest } from './velmor_page.mjs';
+import { axeViolations, pageUnderTest } from './velmor_page.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
-const axeScript = readFileSync(createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8');
 const builtIn = (name) => readFileSync(join(root, 'scenario/problems', `${name}.json`), 'utf8');
 const xor = JSON.parse(builtIn('xor'));
 const own = { rate: 0.2, momentum: 0.9, start: 1 };
@@ -44,13 +42,6 @@ describe('a problem in the link', () => {
 });
 
 const velmorPage = pageUnderTest();
-
-async function violations(page) {
-    if (!(await page.evaluate(() => 'axe' in window)))
-        await page.evaluate(axeScript);
-    const found = await page.evaluate(async () => (await window.axe.run(document)).violations);
-    return found.map(({ id, help, nodes }) => `${id}: ${help} (${nodes.map((node) => node.target).join(', ')})`);
-}
 
 const statusOf = (page) => page.textContent('#lab-problem-status');
 const waitForStatus = (page, start) => page.waitForFunction(
@@ -190,7 +181,7 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 
         });
         await page.waitForFunction(() => document.querySelectorAll('#lab-outputs tbody tr').length === 4, null, { timeout: 60000 });
         await page.evaluate(() => { document.getElementById('lab-problem-edit').open = true; });
-        assert.deepEqual(await violations(page), []);
+        assert.deepEqual(await axeViolations(page), []);
         // Nothing of the lab is wider than the page; the grids scroll in
         // their own boxes.
         const widths = await page.evaluate(() => ({

@@ -3,7 +3,9 @@
 // the browser engine that VELMOR_BROWSER names (browsers/page.mjs), and a
 // session in the page that is typed into as a person types.
 import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -301,4 +303,17 @@ export function answeredWithinATurn() {
             turn.port2.postMessage(null);
         }, { capture: true, once: true });
     });
+}
+
+// The page's policy lets in no script but its own files: axe-core runs as
+// the test's own script in the page, which the policy does not govern.
+const axeScript = readFileSync(createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8');
+
+// What axe-core finds wrong in the page as it stands, one line each:
+// the rule, its help and the elements.
+export async function axeViolations(page) {
+    if (!(await page.evaluate(() => 'axe' in window)))
+        await page.evaluate(axeScript);
+    const found = await page.evaluate(async () => (await window.axe.run(document)).violations);
+    return found.map(({ id, help, nodes }) => `${id}: ${help} (${nodes.map((node) => node.target).join(', ')})`);
 }
