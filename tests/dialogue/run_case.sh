@@ -68,6 +68,16 @@ check_run() {
     started=$(date +%s%N)
     "$velmor" "$@" <"$run_input" >"$work/out" 2>"$work/err"
     status=$?
+    # Under Wine a program now and then never starts: it ends at once with
+    # nothing written, not even the banner that velmor writes before it
+    # reads. Such a run is made once more, and said so; a velmor that
+    # writes nothing fails both.
+    if [ "$line_end" = crlf ] && [ "$status" -ne 0 ] &&
+        [ ! -s "$work/out" ] && [ ! -s "$work/err" ]; then
+        echo "$what: the run wrote nothing and ended with $status; once more"
+        "$velmor" "$@" <"$run_input" >"$work/out" 2>"$work/err"
+        status=$?
+    fi
     took=$((($(date +%s%N) - started) / 1000000))
     "$velmor" "$@" <"$run_input" >"$work/merged" 2>&1
     compare "$work/expected.out" "$work/out" "$what: standard output"

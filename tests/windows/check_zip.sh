@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Makes the Windows ZIP from the build folder and checks that it holds
 # exactly velmor.exe, the manual as text, LICENSE, the README written for
-# Windows and the guide with its pictures; that the manual and the README
+# Windows, the guide with its pictures, the teachers' page on problem files
+# and the built-in problems; that the manual and the README
 # end every line with CR LF; that the manual carries the version; that the
 # README speaks of velmor.exe and velmor.txt, not of Linux commands; and
 # that velmor.exe, unpacked alone in a folder, runs a dialogue that quits.
@@ -26,7 +27,9 @@ zip="$work/out/velmor-$version-win64.zip"
 
 contents=$(cmake -E tar tf "$zip" | sort | tr '\n' ' ')
 [ "$contents" = "LICENSE README.txt docs/ docs/guide.md \
-docs/learning_curve.svg docs/network.svg velmor.exe velmor.txt " ] ||
+docs/learning_curve.svg docs/network.svg docs/problems.md problems/ \
+problems/encoder.json problems/parity.json problems/story_test.json \
+problems/velmor.json problems/xor.json velmor.exe velmor.txt " ] ||
     fail "the ZIP holds: $contents"
 
 mkdir "$work/unpacked" && cd "$work/unpacked" && cmake -E tar xf "$zip" ||
