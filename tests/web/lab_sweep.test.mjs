@@ -3,12 +3,14 @@
 // what the native engine's run of its settings gives (tools/engine_state
 // --lab, under glibc's exp without fused multiply-add, as lab.test.mjs);
 // the cells' settings follow the axis rule; a sweep's cells are those of
-// the native sweep tool's same grid (tools/sweep); a cancelled sweep leaves no
-// worker of its pool running and the lab usable; bad sweeps are refused
-// with a plain message; velmor's dialogue goes on byte for byte while a
-// sweep trains.
+// the native sweep tool's same grid (tools/sweep); a second sweep trains
+// on the workers of the first, whatever problem they held, and those made
+// when the lab opens; a cancelled sweep leaves no worker of its pool
+// running and the lab usable; bad sweeps are refused with a plain message;
+// velmor's dialogue goes on byte for byte while a sweep trains.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -16,6 +18,7 @@ import { fileURLToPath } from 'node:url';
 import { answeredWithinATurn, enter, pageUnderTest, runNative } from './velmor_page.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
+const xor = readFileSync(join(root, 'scenario/problems/xor.json'), 'utf8');
 const engineState = process.env.VELMOR_ENGINE_STATE ?? join(root, 'build/test/tools/engine_state');
 const sweepTool = process.env.VELMOR_SWEEP ?? join(root, 'build/test/tools/sweep');
 const withoutFma = { ...process.env, GLIBC_TUNABLES: 'glibc.cpu.hwcaps=-FMA,-AVX2' };
@@ -67,15 +70,17 @@ async function sweepInHex(request) {
     };
 }
 
-// Counts the page's workers that are started and not ended, in
-// window.liveWorkers.
+// Counts the page's workers: those started in window.madeWorkers, those
+// started and not ended in window.liveWorkers.
 function countWorkers() {
     window.liveWorkers = 0;
+    window.madeWorkers = 0;
     const Native = window.Worker;
     window.Worker = class extends Native {
         constructor(url, options) {
             super(url, options);
             ++window.liveWorkers;
+            ++window.madeWorkers;
         }
 
         terminate() {
@@ -165,12 +170,16 @@ describe('a sweep', { timeout: 180000 }, () => {
             [{ over: { rate: [0.1, 1, 2] }, iterations: 10, workers: 9 }, "A sweep's workers must be a whole number from 1 to 8, not 9."],
             [{ over: { rate: [0.1, 1, 2] }, iterations: 10, onProgress: 'yes' }, "A sweep's onProgress must be a function, not \"yes\"."],
         ];
-        const refusals = await session.page.evaluate((all) => Promise.all(all.map(
-            (request) => window.velmor.lab.sweep(request ?? undefined).then(() => 'ran', (fault) => fault.message))),
-        cases.map(([request]) => request ?? null));
+        const { refusals, made } = await session.page.evaluate(async (all) => {
+            await window.velmor.lab.own();
+            const before = window.madeWorkers;
+            const refused = await Promise.all(all.map(
+                (request) => window.velmor.lab.sweep(request ?? undefined).then(() => 'ran', (fault) => fault.message)));
+            return { refusals: refused, made: window.madeWorkers - before };
+        }, cases.map(([request]) => request ?? null));
         assert.deepEqual(refusals, cases.map(([, message]) => message));
-        // No refused sweep started a worker beyond the lab's own.
-        assert.equal(await session.page.evaluate(() => window.liveWorkers), 1);
+        // No refused sweep started a worker.
+        assert.equal(made, 0);
     });
 
     // Both ways of cancelling: the handle and lab.cancel().
@@ -180,7 +189,6 @@ describe('a sweep', { timeout: 180000 }, () => {
             const outcome = await page.evaluate(async (way) => {
                 const { lab } = window.velmor;
                 await lab.own();
-                const before = window.liveWorkers;
                 let reports = 0;
                 const swept = lab.sweep({
                     over: { start: [1, 4000, 4000] }, iterations: 32767,
@@ -193,17 +201,62 @@ describe('a sweep', { timeout: 180000 }, () => {
                 const atCancel = reports;
                 const live = window.liveWorkers;
                 await new Promise((wait) => { setTimeout(wait, 1000); });
-                return { fault, before, live, moreReports: reports - atCancel };
+                return { fault, live, moreReports: reports - atCancel };
             }, how);
-            assert.deepEqual(outcome, { fault: "The lab's sweep was cancelled.", before: 1, live: 1, moreReports: 0 });
-            const [run, again] = await page.evaluate(async () => [
-                (await window.velmor.lab.run({ rate: 0.2, momentum: 0.9, start: 1, iterations: 300 })).learntAt,
-                (await window.velmor.lab.sweep({ over: { start: [1, 1, 1] }, iterations: 300 })).cells.map(({ learntAt }) => learntAt),
-            ]);
-            assert.deepEqual([run, again], [266, [266]]);
-            assert.equal(await page.evaluate(() => window.liveWorkers), 1);
+            // Only the lab's own worker is left: the pool's are all ended.
+            assert.deepEqual(outcome, { fault: "The lab's sweep was cancelled.", live: 1, moreReports: 0 });
+            const [run, again, made] = await page.evaluate(async () => {
+                const before = window.madeWorkers;
+                return [
+                    (await window.velmor.lab.run({ rate: 0.2, momentum: 0.9, start: 1, iterations: 300 })).learntAt,
+                    (await window.velmor.lab.sweep({ over: { start: [1, 1, 1] }, iterations: 300 })).cells.map(({ learntAt }) => learntAt),
+                    window.madeWorkers - before,
+                ];
+            });
+            // The next sweep made its one worker anew and keeps it.
+            assert.deepEqual([run, again, made], [266, [266], 1]);
+            assert.equal(await page.evaluate(() => window.liveWorkers), 2);
         });
     }
+
+    // The story, then xor on the workers that held the story, then the
+    // story again on those that held xor: each worker takes the problem
+    // its cells ask for, and gives what fresh workers give.
+    test('a second sweep trains on the workers of the first, whatever problem they held; after a cancel the next makes them anew', async () => {
+        const outcome = await session.page.evaluate(async (problem) => {
+            const { lab } = window.velmor;
+            await lab.own();
+            lab.cancel();
+            const request = { over: { rate: [0.5, 3, 4], momentum: [0.3, 0.9, 3] }, iterations: 800, workers: 3 };
+            const made = [];
+            const swept = async (asked) => {
+                const before = window.madeWorkers;
+                const { cells } = await lab.sweep(asked);
+                made.push(window.madeWorkers - before);
+                return cells.map(({ learntAt, finalErrors }) => [learntAt, ...finalErrors]);
+            };
+            const story = await swept(request);
+            const xorOnStory = await swept({ ...request, problem });
+            const storyOnXor = await swept(request);
+            const kept = window.liveWorkers;
+            let reports = 0;
+            const cancelled = lab.sweep({ over: { start: [1, 600, 600] }, iterations: 32767, workers: 3,
+                onProgress: () => { if (++reports === 3) cancelled.cancel(); } });
+            const fault = await cancelled.then(() => 'ran', (error) => error.message);
+            const left = window.liveWorkers;
+            const xorAnew = await swept({ ...request, problem });
+            return { story, xorOnStory, storyOnXor, xorAnew, made, kept, fault, left };
+        }, xor);
+        const { story, xorOnStory, storyOnXor, xorAnew, made, kept, fault, left } = outcome;
+        assert.deepEqual(made, [3, 0, 0, 3]);
+        // The lab's own worker and the pool's three, kept between sweeps;
+        // after the cancel, the lab's own alone.
+        assert.deepEqual([kept, fault, left], [4, "The lab's sweep was cancelled.", 1]);
+        assert.deepEqual(storyOnXor, story);
+        assert.deepEqual(xorOnStory, xorAnew);
+        assert.deepEqual([story[0].length, xorOnStory[0].length], [1 + 3, 1 + 4]);
+        assert.notDeepEqual(xorOnStory.map(([learntAt]) => learntAt), story.map(([learntAt]) => learntAt));
+    });
 });
 
 test('the dialogue goes on byte for byte while a sweep trains, and the page answers a key within a turn', { timeout: 120000 }, async () => {
@@ -229,5 +282,26 @@ test('the dialogue goes on byte for byte while a sweep trains, and the page answ
     await session.ended();
     assert.equal(await session.output(), runNative(['l', ...replies, 'q'].map((reply) => reply + enter).join('')).output);
     await page.evaluate(() => window.swept.cancel());
+    await page.close();
+});
+
+test('the lab, opened, makes the pool for its first sweep while the page answers a key within a turn', { timeout: 120000 }, async () => {
+    const session = await velmorPage.open({ initScripts: [`(${countWorkers})();`] });
+    const { page } = session;
+    await page.evaluate(() => { document.getElementById('lab-open').open = true; });
+    await page.keyboard.type('l');
+    await page.waitForFunction(() => window.madeWorkers > 1);
+    await page.evaluate(answeredWithinATurn);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => window.answered), true);
+    // The lab's own worker and the pool's, as many as a sweep of the
+    // machine's size has; the sweep makes none of its own.
+    await page.waitForFunction(() => window.madeWorkers === 1 + Math.min(navigator.hardwareConcurrency || 1, 8), null, { timeout: 10000 });
+    const { made, learnt } = await page.evaluate(async () => {
+        const before = window.madeWorkers;
+        const { cells } = await window.velmor.lab.sweep({ over: { start: [1, 16, 16] }, iterations: 300 });
+        return { made: window.madeWorkers - before, learnt: cells[0].learntAt };
+    });
+    assert.deepEqual({ made, learnt }, { made: 0, learnt: 266 });
     await page.close();
 });

@@ -3,9 +3,11 @@
 // in one run: sweeps of rate and momentum, a 20 x 20 grid of 3000
 // iterations a cell and a 100 x 100 grid of 1000, in headless Chromium on
 // one worker and on the pool (as many workers as the machine's processors,
-// at most 8), from lab.sweep() to its promise's end, workers' start
-// included; and tools/sweep on one thread, on as many threads as the pool
-// has workers and on every core, its own time of the sweep (--time). Also
+// at most 8), from lab.sweep() to its promise's end: on one worker and the
+// pool's first sweep cold, the workers' start included, then the pool's
+// second sweep warm, on the workers the first left; and tools/sweep on one
+// thread, on as many threads as the pool has workers and on every core,
+// its own time of the sweep (--time). Also
 // the lab's single run of 32767 iterations, the first after the engine has
 // loaded and the later ones on the same instance. Each on a fresh page,
 // repeated; min and median. A benchmark: it prints its figures and fails
@@ -32,8 +34,10 @@ const targets = { one: 1.3, pool: 1.5 }; // the page's median against native's
 const laterRuns = 4;
 
 // In the page: the times of the single runs, first and later, and of each
-// grid's sweep on one worker and on the pool, in ms, with the time to the
-// first cells that came in: the workers' start and a first batch.
+// grid's sweep on one worker and on the pool, cold and warm, in ms, with
+// the time to the first cells that came in: the workers' start, when cold,
+// and a first batch. lab.cancel() ends the pool's idle workers, so that
+// the next sweep starts its workers anew.
 async function timesInPage({ grids: requests, later }) {
     const { lab } = window.velmor;
     await lab.own();
@@ -54,8 +58,12 @@ async function timesInPage({ grids: requests, later }) {
         return { total, firstCell };
     };
     const sweeps = [];
-    for (const { over, iterations } of requests)
-        sweeps.push({ one: await swept({ over, iterations, workers: 1 }), pool: await swept({ over, iterations }) });
+    for (const { over, iterations } of requests) {
+        lab.cancel();
+        const one = await swept({ over, iterations, workers: 1 });
+        lab.cancel();
+        sweeps.push({ one, cold: await swept({ over, iterations }), warm: await swept({ over, iterations }) });
+    }
     return { first, afterwards, sweeps, workers: Math.min(navigator.hardwareConcurrency || 1, 8) };
 }
 
@@ -74,7 +82,7 @@ function nativeSweep({ over, iterations }, threads) {
 const server = await serve(webPage);
 const browser = await launchChromium();
 const times = { first: [], later: [] };
-const paged = grids.map(() => ({ one: [], pool: [], oneFirst: [], poolFirst: [] }));
+const paged = grids.map(() => ({ one: [], cold: [], warm: [], oneFirst: [], coldFirst: [], warmFirst: [] }));
 const native = grids.map(() => ({ one: [], pool: [], every: [] }));
 let workers;
 try {
@@ -87,11 +95,11 @@ try {
         times.first.push(inPage.first);
         times.later.push(...inPage.afterwards);
         workers = inPage.workers;
-        inPage.sweeps.forEach(({ one, pool }, g) => {
-            paged[g].one.push(one.total);
-            paged[g].oneFirst.push(one.firstCell);
-            paged[g].pool.push(pool.total);
-            paged[g].poolFirst.push(pool.firstCell);
+        inPage.sweeps.forEach((sweeps, g) => {
+            for (const [name, { total, firstCell }] of Object.entries(sweeps)) {
+                paged[g][name].push(total);
+                paged[g][`${name}First`].push(firstCell);
+            }
             native[g].one.push(nativeSweep(grids[g], 1));
             native[g].pool.push(nativeSweep(grids[g], workers));
             native[g].every.push(nativeSweep(grids[g], 0));
@@ -108,16 +116,19 @@ const perCell = (values, { over, iterations }) => {
     const ms = median(values) / cells;
     return `${ms.toFixed(3)} ms a cell, ${((1e6 * ms) / iterations).toFixed(0)} ns an iteration`;
 };
-const ratio = (page, against, target) => `${(median(page) / median(against)).toFixed(2)}x native's (aim at most ${target}x)`;
+const ratio = (page, against, target) => `${(median(page) / median(against)).toFixed(2)}x native's` +
+    (target === undefined ? '' : ` (aim at most ${target}x)`);
 console.log(`The lab's sweeps in headless Chromium against tools/sweep, ${runs} runs each (min / median):`);
 grids.forEach((grid, g) => {
     const [page, tool] = [paged[g], native[g]];
     console.log(`  ${grid.name}:`);
     console.log(`    one worker ${figures(page.one)} (its first cells in after ${figures(page.oneFirst)}), ${perCell(page.one, grid)}; ` +
         `one native thread ${figures(tool.one)}, ${perCell(tool.one, grid)}; the page ${ratio(page.one, tool.one, targets.one)}`);
-    console.log(`    the pool of ${workers} workers ${figures(page.pool)} (its first cells in after ${figures(page.poolFirst)}), ${perCell(page.pool, grid)}; ` +
-        `${workers} native threads ${figures(tool.pool)}, ${perCell(tool.pool, grid)}; the page ${ratio(page.pool, tool.pool, targets.pool)}; ` +
+    console.log(`    the pool of ${workers} workers cold ${figures(page.cold)} (its first cells in after ${figures(page.coldFirst)}), ${perCell(page.cold, grid)}; ` +
+        `${workers} native threads ${figures(tool.pool)}, ${perCell(tool.pool, grid)}; the page ${ratio(page.cold, tool.pool)}; ` +
         `native on every core ${figures(tool.every)}`);
+    console.log(`    the pool warm, its second sweep ${figures(page.warm)} (its first cells in after ${figures(page.warmFirst)}), ${perCell(page.warm, grid)}; ` +
+        `the page ${ratio(page.warm, tool.pool, targets.pool)}`);
 });
 console.log(`  a single run of 32767 iterations: the first ${figures(times.first)}, ` +
     `the ${laterRuns} after it on the same instance ${figures(times.later)}; ` +

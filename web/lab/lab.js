@@ -10,11 +10,12 @@
 // workers (lab_sweep.js), on its `problem` too; take(problem) a promise of
 // what the engine holds of a problem or its refusal; own() a promise of
 // velmor's own settings, the most iterations of a run, the patterns' names
-// and the Learn report's error threshold, from the engine; cancel() ends
+// and the Learn report's error threshold, from the engine; warm() makes
+// the sweeps' pool of workers ahead of the first sweep; cancel() ends
 // the workers and with them every run and sweep asked of them, whose
 // promises are rejected.
 import { problemText } from './lab_problem.js';
-import { sweepCells, sweepPool } from './lab_sweep.js';
+import { machineWorkers, sweepCells, sweepPool, workerPool } from './lab_sweep.js';
 
 // The lab's rates go up to fifty times velmor's, where a run overshoots
 // and learns nothing (the guide's experiments).
@@ -94,9 +95,12 @@ export function engineWorker() {
 
 // The worker starts at the first call, so that a page that never uses the
 // lab never loads its engine; it keeps its engine for every run after, and
-// once it fails or is cancelled, the next call starts a fresh one.
+// once it fails or is cancelled, the next call starts a fresh one. The
+// sweeps' workers are made at the first sweep or warm(), and kept between
+// sweeps as workerPool (lab_sweep.js) says.
 export function createLab() {
     const single = engineWorker();
+    const pool = workerPool(engineWorker);
     let own;
     const sweeps = new Set();
     const askOwn = () => {
@@ -128,11 +132,12 @@ export function createLab() {
         // A promise of the sweep's { axes, cells }, with cancel() beside
         // it, which rejects it; the request is read once, as run's settings.
         sweep(request) {
-            let pool;
+            let running;
             let cancelled = false;
             const cancel = () => {
                 cancelled = true;
-                pool?.end("The lab's sweep was cancelled.");
+                running?.end("The lab's sweep was cancelled.");
+                pool.endIdle("The lab's sweep was cancelled.");
             };
             sweeps.add(cancel);
             const swept = (async () => {
@@ -144,18 +149,22 @@ export function createLab() {
                     throw new Error(refusal);
                 if (cancelled)
                     throw new Error("The lab's sweep was cancelled.");
-                pool = sweepPool({ ...planned, problem: task }, engineWorker);
-                return pool.done;
+                running = sweepPool({ ...planned, problem: task }, pool);
+                return running.done;
             })();
             const forget = () => sweeps.delete(cancel);
             swept.then(forget, forget);
             return Object.assign(swept, { cancel });
         },
+        // The pool's workers, as many as a sweep of the machine's size has,
+        // each loading its engine now.
+        warm: () => pool.warm(machineWorkers()),
         cancel() {
             if (single.busy())
                 single.end("The lab's runs were cancelled.");
             for (const cancel of [...sweeps])
                 cancel();
+            pool.endIdle("The lab's runs were cancelled.");
         },
     };
     return lab;

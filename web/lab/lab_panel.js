@@ -339,7 +339,11 @@ const openPanel = () => {
         const story = await lab.take(null);
         const ownRun = await lab.run({ rate: own.rate, momentum: own.momentum, start: own.start,
             iterations: own.mostIterations });
-        return new LabPanel(lab, own, ownRun, story);
+        const made = new LabPanel(lab, own, ownRun, story);
+        // The sweeps' workers load their engines now, off the page's
+        // thread, so that the first Run sweep starts at once.
+        lab.warm();
+        return made;
     })().catch((fault) => {
         panel = undefined;
         status.textContent = fault.message;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The lab's sweeps: a grid of lab runs over one or two of the settings,
 // each cell a run of its own, trained on a pool of the lab's workers
-// (lab_worker.js), each of which keeps its engine for all its cells.
-// lab.sweep (lab.js) checks the request here, then runs the pool.
+// (lab_worker.js), each of which keeps its engine for all its cells and,
+// idle, for the next sweep's. lab.sweep (lab.js) checks the request here,
+// then runs the cells on the pool.
 
 // The settings a sweep may go over, in the order of its axes and cells.
 export const sweptSettings = ['rate', 'momentum', 'start'];
@@ -57,11 +58,14 @@ function axesOf(over) {
     return { axes };
 }
 
-// The pool's size: the machine's processors, at most mostWorkers, unless
-// the request names a number, and never more than the cells.
+// The pool's size for the machine: its processors, at most mostWorkers.
+export const machineWorkers = () => Math.min(navigator.hardwareConcurrency || 1, mostWorkers);
+
+// The pool's size: machineWorkers, unless the request names a number, and
+// never more than the cells.
 function workersOf(workers, cells) {
     if (workers === undefined)
-        return { count: Math.min(navigator.hardwareConcurrency || 1, mostWorkers, cells) };
+        return { count: Math.min(machineWorkers(), cells) };
     if (!(Number.isInteger(workers) && workers >= 1 && workers <= mostWorkers))
         return { problem: `A sweep's workers must be a whole number from 1 to ${mostWorkers}, not ${shown(workers)}.` };
     return { count: Math.min(workers, cells) };
@@ -115,15 +119,77 @@ const batchIterations = 100000;
 const batchSize = (cells, workers) => Math.max(1, Math.min(
     Math.ceil(batchIterations / cells[0].iterations), Math.ceil(cells.length / (4 * workers))));
 
-// Runs the cells of `sweep` on a pool of `sweep.workers` workers made by
-// `makeWorker` (lab.js, engineWorker), each given two batches of cells at
-// a time so that it never waits for the page between them, each on
-// `sweep.problem` (its JSON text, or null for velmor's story). done is a
-// promise of { axes, cells }, each cell { settings, learntAt, finalErrors }
-// in the grid's order; end(message) ends every worker of the pool and
-// rejects done with `message`, as a worker's fault does.
-export function sweepPool({ axes, cells, workers, onProgress, problem = null }, makeWorker) {
-    const pool = Array.from({ length: workers }, () => makeWorker());
+// How long the pool's workers wait idle for the next sweep before they
+// are ended, giving their engines' memory back.
+export const idleSeconds = 60;
+
+// The lab's workers for sweeps, kept from one sweep to the next so that a
+// second sweep starts at once: lend(count) gives a sweep `count` of them,
+// the idle first and new ones made by `makeWorker` (lab.js, engineWorker)
+// for the rest; giveBack(workers) keeps a sweep's workers once it is done,
+// at most mostWorkers of them idle; end(workers, message) ends a sweep's
+// workers instead, and the idle ones with them, so that a cancel or a
+// fault leaves none running; warm(count) makes workers until `count` are
+// lent or idle, each loading its engine at once; endIdle(message) ends the
+// idle ones. The idle workers are ended idleSeconds after the last sweep
+// gave its workers back or warm made some, whichever was later.
+export function workerPool(makeWorker) {
+    const idle = [];
+    let lent = 0;
+    let timer;
+    const endIdle = (message) => {
+        clearTimeout(timer);
+        for (const worker of idle.splice(0))
+            worker.end(message);
+    };
+    const endIdleLater = () => {
+        clearTimeout(timer);
+        if (idle.length > 0)
+            timer = setTimeout(() => endIdle("The lab's sweep workers were idle."), idleSeconds * 1000);
+    };
+    const lend = (count) => {
+        const workers = idle.splice(0, count);
+        while (workers.length < count)
+            workers.push(makeWorker());
+        lent += count;
+        return workers;
+    };
+    const giveBack = (workers) => {
+        lent -= workers.length;
+        idle.push(...workers);
+        for (const worker of idle.splice(mostWorkers))
+            worker.end("The lab's sweep workers were more than it keeps.");
+        endIdleLater();
+    };
+    const warm = (count) => {
+        while (lent + idle.length < count) {
+            const worker = makeWorker();
+            // The least of questions, which starts the worker and loads
+            // its engine; a fault shows at the sweep that asks it next.
+            worker.ask('own').catch(() => {});
+            idle.push(worker);
+        }
+        endIdleLater();
+    };
+    const end = (workers, message) => {
+        lent -= workers.length;
+        for (const worker of workers)
+            worker.end(message);
+        endIdle(message);
+    };
+    return { lend, giveBack, warm, end, endIdle };
+}
+
+// Runs the cells of `sweep` on `sweep.workers` workers lent by `pool`
+// (workerPool), each given two batches of cells at a time so that it never
+// waits for the page between them, each on `sweep.problem` (its JSON text,
+// or null for velmor's story). done is a promise of { axes, cells }, each
+// cell { settings, learntAt, finalErrors } in the grid's order, and the
+// workers go back to the pool; end(message), before that, ends them (and
+// the pool's idle ones) and rejects done with `message`, as a worker's
+// fault does.
+export function sweepPool({ axes, cells, workers, onProgress, problem = null }, pool) {
+    const lent = pool.lend(workers);
     const found = new Array(cells.length);
     const size = batchSize(cells, workers);
     let next = 0;
@@ -134,8 +200,7 @@ export function sweepPool({ axes, cells, workers, onProgress, problem = null }, 
         if (ended !== undefined)
             return;
         ended = message;
-        for (const worker of pool)
-            worker.end(message);
+        pool.end(lent, message);
         fail(new Error(message));
     };
     const keep = (k, { learntAt, patternErrors }) => {
@@ -158,11 +223,12 @@ export function sweepPool({ axes, cells, workers, onProgress, problem = null }, 
     };
     const done = new Promise((resolve, reject) => {
         fail = reject;
-        Promise.all(pool.flatMap((worker) => [feed(worker), feed(worker)])).then(() => {
-            for (const worker of pool)
-                worker.end("The lab's sweep is done.");
-            if (ended === undefined)
+        Promise.all(lent.flatMap((worker) => [feed(worker), feed(worker)])).then(() => {
+            if (ended === undefined) {
+                ended = "The lab's sweep is done.";
+                pool.giveBack(lent);
                 resolve({ axes, cells: found });
+            }
         }, (fault) => end(fault.message));
     });
     return { done, end };
