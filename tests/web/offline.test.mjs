@@ -106,6 +106,23 @@ test('a first visit fetches each file once, and the worker keeps every file whol
     await visit.page.close();
 });
 
+// A page whose address has a query comes from the server with what it asks
+// for, however late it comes: the worker notes the build of the page that
+// a navigation makes when it answers it, and tidies its notes 2 s after
+// (afterLeaving in offline_worker.js.in). A page held back longer than that
+// is still coming then, and its note must stay, or its files would come
+// from the copy kept: from another build than its own after a new one.
+test('a page with a query that comes late takes the files it asks for from the server too', { timeout: 60000 }, async () => {
+    const visit = await velmorPage.open();
+    await visit.page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated');
+    const from = velmorPage.server.requests.length;
+    await reload(visit.page, 'velmor-hold=5000');
+    const sent = sentSince(from).map((url) => url.replace(/\?.*/, ''));
+    for (const file of ['/', '/bridge/velmor.js', '/bridge/velmor.wasm', '/shell/page.js', '/lab/lab_panel.js'])
+        assert.ok(sent.includes(file), `${file} did not come from the server, which sent ${sent.join(' ')}`);
+    await visit.page.close();
+});
+
 let session;
 
 test('after a new build every load is one build whole, and the new one takes over', { timeout: 90000 }, async () => {

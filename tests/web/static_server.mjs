@@ -4,14 +4,16 @@
 // test gives it (a test's own, such as axe-core, which a page of the
 // folder may load as its own files). For a browser whose driver cannot run
 // a script before the page's own, asked for a page with `?velmor-before=ID`
-// it puts the script of ID first in the page's head. It sends the headers
-// that the folder's _headers asks for (web/headers), as a host that reads
-// that file does: each rule's that matches the path, a header that two give
-// with both values.
+// it puts the script of ID first in the page's head; a page asked for with
+// `?velmor-hold=MS` it sends MS ms late, as a slow network would. It sends
+// the headers that the folder's _headers asks for (web/headers), as a host
+// that reads that file does: each rule's that matches the path, a header
+// that two give with both values.
 import { createServer } from 'node:http';
 import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
 
 const types = {
     '.html': 'text/html; charset=utf-8',
@@ -82,9 +84,11 @@ export function serve(folder, { hostHeaders = true, maxAge } = {}) {
         const file = join(folder, normalize(path.endsWith('/') ? `${path}index.html` : path));
         try {
             let body = await readFile(file);
-            const before = searchParams.get('velmor-before');
+            const [before, hold] = ['velmor-before', 'velmor-hold'].map((name) => searchParams.get(name));
             if (before !== null && extname(file) === '.html')
                 body = body.toString('utf8').replace('<head>', `<head><script src="/velmor-test/${before}.js"></script>`);
+            if (hold !== null && extname(file) === '.html')
+                await sleep(Number(hold));
             response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
             response.end(body);
             served.set(path, body.length);
