@@ -285,10 +285,16 @@ test('the dialogue goes on byte for byte while a sweep trains, and the page answ
     await page.close();
 });
 
-test('the lab, opened, makes the pool for its first sweep while the page answers a key within a turn', { timeout: 120000 }, async () => {
+test('the sweep\'s form, reached, makes the pool for its first sweep while the page answers a key within a turn', { timeout: 120000 }, async () => {
     const session = await velmorPage.open({ initScripts: [`(${countWorkers})();`] });
     const { page } = session;
     await page.evaluate(() => { document.getElementById('lab-open').open = true; });
+    // The lab opened for its runs makes no sweep worker: its own alone.
+    await page.waitForFunction(() => document.getElementById('lab-own-rate').textContent !== '', null,
+        { timeout: 30000 });
+    assert.equal(await page.evaluate(() => window.madeWorkers), 1);
+    await page.focus('#lab-sweep-first-from');
+    await page.focus('#terminal textarea');
     await page.keyboard.type('l');
     await page.waitForFunction(() => window.madeWorkers > 1);
     await page.evaluate(answeredWithinATurn);

@@ -340,9 +340,17 @@ const openPanel = () => {
         const ownRun = await lab.run({ rate: own.rate, momentum: own.momentum, start: own.start,
             iterations: own.mostIterations });
         const made = new LabPanel(lab, own, ownRun, story);
-        // The sweeps' workers load their engines now, off the page's
-        // thread, so that the first Run sweep starts at once.
-        lab.warm();
+        // The sweeps' workers load their engines, off the page's thread, as
+        // soon as the learner comes to the sweep's form, so that its first
+        // Run starts at once; a lab only opened for its runs makes none.
+        const sweep = byId('lab-sweep');
+        const warm = () => {
+            lab.warm();
+            for (const type of ['focusin', 'pointerover'])
+                sweep.removeEventListener(type, warm);
+        };
+        for (const type of ['focusin', 'pointerover'])
+            sweep.addEventListener(type, warm);
         return made;
     })().catch((fault) => {
         panel = undefined;
