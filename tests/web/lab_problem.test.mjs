@@ -245,7 +245,9 @@ test('a link whose problem the engine refuses says why and opens the story', { t
     assert.deepEqual(await page.evaluate(tableRows), []);
     const heads = await page.evaluate(() => Array.from(document.querySelector('#lab-table thead tr').cells, (cell) => cell.textContent));
     assert.deepEqual(heads.slice(6), ["Wolf's error", "Grandma's error", "Woodcutter's error", 'Drawn']);
-    assert.equal(await page.evaluate(() => document.getElementById('lab-problem-learner').value), 'Little Red Riding Hood');
+    // The form is drawn once the engine has given the story's texts back,
+    // which may come after the status line has said so.
+    await page.waitForFunction(() => document.getElementById('lab-problem-learner')?.value === 'Little Red Riding Hood');
     await page.close();
 });
 
