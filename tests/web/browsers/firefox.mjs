@@ -35,7 +35,13 @@ export async function launch() {
                 if (message.type() === 'error')
                     fault(`console: ${message.text()}`);
             });
-            page.on('requestfailed', (request) => fault(`failed: ${request.url()}`));
+            // A load given up as the page is left is no fault of the page's:
+            // Firefox reports even the tab's icon, which may still be
+            // coming after the document's load, when a test follows a link.
+            page.on('requestfailed', (request) => {
+                if (request.failure()?.errorText !== 'NS_BINDING_ABORTED')
+                    fault(`failed: ${request.url()}`);
+            });
             const { keyboard, mouse } = page;
             return {
                 addInitScript: (source) => page.evaluateOnNewDocument(source),
