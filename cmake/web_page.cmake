@@ -113,24 +113,28 @@ endforeach()
 # The headers that a host should send (web/headers), where several static
 # hosts read them.
 velmor_serve(${velmor_web}/headers _headers)
-# The guide, made from docs/guide.md when the site is built, by marked
-# from its npm package.
+# The guide and the page on problem files, made from docs/guide.md and
+# docs/problems.md when the site is built, by marked from its npm package.
 find_program(VELMOR_NODE node REQUIRED)
-set(velmor_guide_html ${velmor_site}/guide.html)
-add_custom_command(OUTPUT ${velmor_guide_html}
-    COMMAND ${VELMOR_NODE} ${PROJECT_SOURCE_DIR}/tools/guide_html.mjs
-            ${PROJECT_SOURCE_DIR}/docs/guide.md ${velmor_guide_html}
-    DEPENDS ${PROJECT_SOURCE_DIR}/tools/guide_html.mjs
-            ${PROJECT_SOURCE_DIR}/docs/guide.md ${velmor_marked}
-    COMMENT "Writing the guide's page, site/guide.html"
-    VERBATIM)
-add_custom_target(guide_page ALL DEPENDS ${velmor_guide_html})
+set(velmor_doc_pages)
+foreach(doc IN ITEMS guide problems)
+    set(page ${velmor_site}/${doc}.html)
+    add_custom_command(OUTPUT ${page}
+        COMMAND ${VELMOR_NODE} ${PROJECT_SOURCE_DIR}/tools/doc_page.mjs
+                ${PROJECT_SOURCE_DIR}/docs/${doc}.md ${page}
+        DEPENDS ${PROJECT_SOURCE_DIR}/tools/doc_page.mjs
+                ${PROJECT_SOURCE_DIR}/docs/${doc}.md ${velmor_marked}
+        COMMENT "Writing the page site/${doc}.html"
+        VERBATIM)
+    list(APPEND velmor_doc_pages ${page})
+endforeach()
+add_custom_target(doc_pages ALL DEPENDS ${velmor_doc_pages})
 
 # A file or folder that the page no longer has leaves the site of an
 # earlier build too (the globs above configure again when a room gains or
 # loses a file).
 list(APPEND velmor_site_names ${velmor_rooms} lab/problems vendor guide.html
-     offline_worker.js bridge/velmor.js bridge/velmor.wasm
+     problems.html offline_worker.js bridge/velmor.js bridge/velmor.wasm
      bridge/lab_engine.js bridge/lab_engine.wasm)
 file(GLOB_RECURSE velmor_site_files LIST_DIRECTORIES true
      RELATIVE ${velmor_site} ${velmor_site}/*)
@@ -142,7 +146,7 @@ endforeach()
 
 # The offline worker (web/shell/offline_worker.js.in) lists the site's
 # files and is versioned by their hash; it is written again at every build,
-# after velmor, the lab's engine and the guide's page, and changes only
+# after velmor, the lab's engine and the documents' pages, and changes only
 # when a file of the site does.
 add_custom_target(velmor_offline_worker ALL
     COMMAND ${CMAKE_COMMAND} -DSITE=${velmor_site}
@@ -150,4 +154,4 @@ add_custom_target(velmor_offline_worker ALL
             -P ${PROJECT_SOURCE_DIR}/cmake/write_offline_worker.cmake
     COMMENT "Writing the site's offline worker"
     VERBATIM)
-add_dependencies(velmor_offline_worker velmor velmor_lab guide_page)
+add_dependencies(velmor_offline_worker velmor velmor_lab doc_pages)

@@ -9,6 +9,8 @@
 // the page. Its contents list every heading, each with a link to itself,
 // and every link it holds leads to a part of it or a file of the site: its
 // links into the page replay their replies there, or run their lab runs.
+// The page on problem files (problems.html, from docs/problems.md), reached
+// from the lab, holds its tables and examples and reads as the guide does.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -22,7 +24,7 @@ import { can, commandPrompt, enter, pageUnderTest, runNative } from './velmor_pa
 const root = fileURLToPath(new URL('../..', import.meta.url));
 // The guide as committed, without the comments for its editors and test.
 // The guide as its page shows it: each "try it" comment its link, the
-// other comments gone, as tools/guide_html.mjs makes them.
+// other comments gone, as tools/doc_page.mjs makes them.
 const guide = readFileSync(join(root, 'docs/guide.md'), 'utf8')
     .replace(/<!-- velmor TRY (\S+) \| ([^]*?) -->/g, '[$2](index.html#$1)')
     .replace(/<!--[^]*?-->\n?/g, '');
@@ -72,7 +74,7 @@ function markdownTables(text) {
     return tables;
 }
 
-const codeBlocks = (text) => [...text.matchAll(/^```text\n([^]*?)^```$/gm)].map((match) => match[1]);
+const codeBlocks = (text) => [...text.matchAll(/^```\w*\n([^]*?)^```$/gm)].map((match) => match[1]);
 
 // Clicks the link whose href is `href`, as a learner does, and waits until
 // the document it leads to has loaded with its pictures.
@@ -112,11 +114,30 @@ async function smallestLabel(href, width) {
     return Math.min(...sizes) * width / drawn;
 }
 
-async function openGuide(viewport) {
+// The documents beside the page, each reached as a learner reaches it:
+// the guide from the page's header, the page on problem files from the
+// lab's part on problems, once the lab, opened, has its engine's problem.
+// The guide has a table wider than a phone.
+const documents = [
+    { name: 'the guide', href: 'guide.html', reach: async () => {}, wideTable: true },
+    {
+        name: 'the page on problem files', href: 'problems.html', wideTable: false,
+        async reach(page) {
+            await page.evaluate(() => { document.getElementById('lab-open').open = true; });
+            await page.waitForFunction(() => document.getElementById('lab-problem-fields').childElementCount > 0,
+                null, { timeout: 60000 });
+        },
+    },
+];
+
+async function openDocument(viewport, { href, reach }) {
     const session = await velmorPage.open({ viewport, touch: viewport.width < 500, moduleHook: watchPolicy });
-    await follow(session.page, 'guide.html');
+    await reach(session.page);
+    await follow(session.page, href);
     return session;
 }
+
+const openGuide = (viewport) => openDocument(viewport, documents[0]);
 
 // The guide's text in document order, each picture by its alternative
 // text.
@@ -153,9 +174,23 @@ test('the guide beside the page holds docs/guide.md, its every figure, table and
     await session.page.close();
 });
 
-for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 }]) {
-    test(`at ${viewport.width}x${viewport.height} the guide reads without sideways scrolling, under its own strict policy, to axe without a violation, and leads back to the page`, { timeout: 60000 }, async () => {
-        const session = await openGuide(viewport);
+test('the page on problem files, reached from the lab, holds docs/problems.md, its every table and example', { timeout: 60000 }, async () => {
+    const session = await openDocument({ width: 1280, height: 800 }, documents[1]);
+    const problems = readFileSync(join(root, 'docs/problems.md'), 'utf8');
+    const shown = await session.page.evaluate(readGuide);
+    // Its tables name the fields as code, which the page shows in code's type.
+    assert.deepEqual(shown.tables, markdownTables(problems).map((rows) =>
+        rows.map((cells) => cells.map((cell) => cell.replaceAll('`', '')))));
+    assert.deepEqual(shown.code, codeBlocks(problems));
+    assert.equal(shown.code.length, 2);
+    assert.ok(shown.text.includes('A file holds at most 65,536\nbytes.'));
+    assert.deepEqual(session.faults, []);
+    await session.page.close();
+});
+
+for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 }]) for (const doc of documents) {
+    test(`at ${viewport.width}x${viewport.height} ${doc.name} reads without sideways scrolling, under its own strict policy, to axe without a violation, and leads back to the page`, { timeout: 60000 }, async () => {
+        const session = await openDocument(viewport, doc);
         const { page } = session;
         const look = await page.evaluate(() => {
             const table = document.querySelector('main .table');
@@ -186,7 +221,7 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 1280, height: 800 
         assert.ok(look.tableScrolls);
         assert.ok(look.textSize >= 16, `text of ${look.textSize}px`);
         assert.ok(look.lineLength <= 46 * 16, `lines ${look.lineLength}px long`);
-        if (viewport.width < 500)
+        if (viewport.width < 500 && doc.wideTable)
             assert.ok(look.widestTable > viewport.width, 'a table wider than a phone, which scrolls in its box');
         assert.equal(look.inline, 0);
         for (const { href, width, scrolls, cut } of look.pictures) {

@@ -44,11 +44,12 @@ async function headersOf(path) {
         .map((name) => [name, response.headers.get(name)]));
 }
 
-test('the host is asked for the page\'s policy and the guide\'s, no frame, the types sent and no referrer', async () => {
-    const page = policyOf(readFileSync(join(webPage, 'index.html'), 'utf8'));
-    const guide = policyOf(readFileSync(join(webPage, 'guide.html'), 'utf8'));
+test('the host is asked for the page\'s policy and the documents\', no frame, the types sent and no referrer', async () => {
+    const [page, guide, problems] = ['index.html', 'guide.html', 'problems.html']
+        .map((name) => policyOf(readFileSync(join(webPage, name), 'utf8')));
     const everyFile = { 'x-content-type-options': 'nosniff', 'referrer-policy': 'no-referrer' };
-    for (const [path, policy] of [['/', page], ['/index.html', page], ['/lab/lab_worker.js', page], ['/guide.html', guide]])
+    for (const [path, policy] of [['/', page], ['/index.html', page], ['/lab/lab_worker.js', page],
+        ['/guide.html', guide], ['/problems.html', problems]])
         assert.deepEqual(await headersOf(path), { 'content-security-policy': `frame-ancestors 'none', ${policy}`, ...everyFile }, path);
     assert.deepEqual(await headersOf('/shell/page.js'), { 'content-security-policy': "frame-ancestors 'none'", ...everyFile });
 });

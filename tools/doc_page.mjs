@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Writes the learner's guide as a page of the site: docs/guide.md turned
-// into HTML by marked (pinned in web/package-lock.json), with a table of
-// contents under its title, inside a page that links back to velmor's
-// page, loads its own style sheet and pictures and nothing else, and runs
-// no script. Its figures are the committed guide's,
-// which the docs test holds to the engine.
-// Usage: node guide_html.mjs GUIDE_MD OUT_HTML
+// Writes a document of docs/ as a page of the site: the learner's guide
+// (docs/guide.md) or the teacher's page on problem files
+// (docs/problems.md), turned into HTML by marked (pinned in
+// web/package-lock.json), with a table of contents under its title, inside
+// a page that links back to velmor's page, loads its own style sheet and
+// pictures and nothing else, and runs no script. The guide's figures are
+// the committed guide's, which the docs test holds to the engine.
+// Usage: node doc_page.mjs DOC_MD OUT_HTML
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { createRequire } from 'node:module';
@@ -20,11 +21,16 @@ const policy = "default-src 'none'; img-src 'self'; style-src 'self'; " +
 
 const escape = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
 
-// What the site serves beside the guide, where a link of the guide may
-// lead: velmor's page (with the fields of its link after a "#") and the
-// guide's own pictures. A link to anything else, a file of velmor's source
-// as the Markdown links it, shows as its words alone.
-const served = new Set(['./', 'index.html', 'network.svg', 'learning_curve.svg']);
+// The documents of docs/ that the site serves as pages, each by its page's
+// name, where their links to one another lead.
+const pages = new Map([['guide.md', 'guide.html'], ['problems.md', 'problems.html']]);
+const onSite = (href) => href.replace(/^[^#]*/, (path) => pages.get(path) ?? path);
+
+// What the site serves beside a document, where its links may lead:
+// velmor's page (with the fields of its link after a "#"), the other
+// documents and the guide's own pictures. A link to anything else, a file
+// of velmor's source as the Markdown links it, shows as its words alone.
+const served = new Set(['./', 'index.html', 'network.svg', 'learning_curve.svg', ...pages.values()]);
 const isServed = (href) => href.startsWith('#') || served.has(href.replace(/#.*/, ''));
 
 // A heading's id: its words in small letters, joined by hyphens; a second
@@ -76,7 +82,8 @@ function renderer(headings, pictures) {
             `${image.call(this, token).replace('<img ', `<img width="${width}" `)}</span>`;
     };
     own.link = function (token) {
-        return isServed(token.href) ? link.call(this, token) : this.parser.parseInline(token.tokens);
+        const href = onSite(token.href);
+        return isServed(href) ? link.call(this, { ...token, href }) : this.parser.parseInline(token.tokens);
     };
     own.heading = function ({ depth, tokens }) {
         const html = this.parser.parseInline(tokens);
@@ -138,9 +145,9 @@ ${body.slice(0, titleEnd)}${contents(headings)}${body.slice(titleEnd)}  </main>
 `;
 }
 
-const [guide, out] = process.argv.slice(2);
-if (!guide || !out) {
-    console.error('Usage: node guide_html.mjs GUIDE_MD OUT_HTML');
+const [doc, out] = process.argv.slice(2);
+if (!doc || !out) {
+    console.error('Usage: node doc_page.mjs DOC_MD OUT_HTML');
     process.exit(2);
 }
-writeFileSync(out, page(readFileSync(guide, 'utf8'), dirname(guide)));
+writeFileSync(out, page(readFileSync(doc, 'utf8'), dirname(doc)));
