@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { answeredWithinATurn, axeViolations, enter, pageUnderTest, runNative } from './velmor_page.mjs';
+import { answeredWithinATurn, axeViolations, enter, labRunInHex, pageUnderTest, runNative } from './velmor_page.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const engineState = process.env.VELMOR_ENGINE_STATE ?? join(root, 'build/test/tools/engine_state');
@@ -27,30 +27,6 @@ function nativeRun({ rate, momentum, start, iterations }) {
     });
     assert.equal(run.status, 0, `${engineState}: ${run.error ?? run.stderr}`);
     return JSON.parse(run.stdout);
-}
-
-// In the page: a lab run of `settings`, every double as the 16 hex digits
-// of its bits, in the form of tools/engine_state; with `velmor`, velmor's
-// own errors() and network() beside it in the same form.
-async function runInHex({ settings, velmor = false }) {
-    const hex = (value) => {
-        const view = new DataView(new ArrayBuffer(8));
-        view.setFloat64(0, value);
-        return view.getBigUint64(0).toString(16).padStart(16, '0');
-    };
-    const inHex = ({ errors, learntAt, network: { units, links, patternErrors } }) => ({
-        errors: Array.from(errors, hex),
-        learntAt,
-        network: {
-            units: units.map(({ id, output, delta }) => ({ id, output: hex(output), delta: hex(delta) })),
-            links: links.map(({ from, to, weight, change }) => ({ from, to, weight: hex(weight), change: hex(change) })),
-            patternErrors: patternErrors.map(hex),
-        },
-    });
-    const run = inHex(await window.velmor.lab.run(settings));
-    return velmor
-        ? [run, inHex({ errors: window.velmor.errors(), learntAt: null, network: window.velmor.network() })]
-        : run;
 }
 
 const velmorPage = pageUnderTest();
@@ -84,7 +60,7 @@ describe('a lab run', { timeout: 120000 }, () => {
         { ...own, iterations: 1 },
     ]) {
         test(`equals the native engine's to the bit: ${JSON.stringify(settings)}`, async () => {
-            const viewed = await session.page.evaluate(runInHex, { settings });
+            const viewed = await session.page.evaluate(labRunInHex, { settings });
             const native = nativeRun(settings);
             assert.equal(viewed.errors.length, settings.iterations);
             assert.deepEqual(viewed, native);
@@ -108,7 +84,7 @@ describe('a lab run', { timeout: 120000 }, () => {
         // Two Learns, so that the second begins part-way through a cycle.
         for (const reply of ['l', '100', 'l', '200'])
             await session.type(reply + enter);
-        const [viewed, velmor] = await session.page.evaluate(runInHex,
+        const [viewed, velmor] = await session.page.evaluate(labRunInHex,
             { settings: { ...own, iterations: 300 }, velmor: true });
         assert.deepEqual(viewed.errors, velmor.errors);
         assert.deepEqual(viewed.network, velmor.network);

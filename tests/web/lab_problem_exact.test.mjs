@@ -16,7 +16,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { pageUnderTest } from './velmor_page.mjs';
+import { labRunInHex, pageUnderTest } from './velmor_page.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const engineState = process.env.VELMOR_ENGINE_STATE ?? join(root, 'build/test/tools/engine_state');
@@ -99,29 +99,6 @@ function dialogueNetwork(problem, iterations) {
     return JSON.parse(readFileSync(state, 'utf8')).network;
 }
 
-// In the page: the lab's run of `settings` on the problem `text`, every
-// double as the 16 hex digits of its bits, in the form of engine_state.
-async function runInHex([settings, text]) {
-    const view = new DataView(new ArrayBuffer(8));
-    const hex = (value) => {
-        view.setFloat64(0, value);
-        return view.getBigUint64(0).toString(16).padStart(16, '0');
-    };
-    const { errors, testErrors, learntAt, network: { units, links, patternErrors }, outputs } =
-        await window.velmor.lab.run({ ...settings, problem: text });
-    return {
-        errors: Array.from(errors, hex),
-        learntAt,
-        network: {
-            units: units.map(({ id, output, delta }) => ({ id, output: hex(output), delta: hex(delta) })),
-            links: links.map(({ from, to, weight, change }) => ({ from, to, weight: hex(weight), change: hex(change) })),
-            patternErrors: patternErrors.map(hex),
-        },
-        testErrors: Array.from(testErrors, hex),
-        outputs: outputs.map((row) => row.map(hex)),
-    };
-}
-
 // engine_state recognizes the last answers again once the dialogue has
 // ended, which sets every unit's output; the rest of the network is the
 // training's.
@@ -141,7 +118,7 @@ describe('a problem in the lab, against the native engine', { timeout: 120000 },
             ...(problem.name === longest ? [{ ...own, iterations: 32767 }] : [])];
         test(`${problem.name}: lab.run equals engine_state --lab to the bit`, async () => {
             for (const settings of runs) {
-                const viewed = await session.page.evaluate(runInHex, [settings, problem.text]);
+                const viewed = await session.page.evaluate(labRunInHex, { settings, problem: problem.text });
                 const native = nativeRun(problem, settings);
                 const { patterns, tests = [] } = JSON.parse(problem.text);
                 assert.equal(viewed.errors.length, settings.iterations);

@@ -305,6 +305,37 @@ export function answeredWithinATurn() {
     });
 }
 
+// In the page: the lab's run of `settings`, every double as the 16 hex
+// digits of its bits, in the form of tools/engine_state: on `problem` (a
+// problem file's text) when given, with its test errors and its outputs
+// as engine_state gives them for a problem; with `velmor`, velmor's own
+// errors() and network() beside it in the same form. It runs in the page
+// (page.evaluate), so it holds all it needs.
+export async function labRunInHex({ settings, problem, velmor = false }) {
+    const view = new DataView(new ArrayBuffer(8));
+    const hex = (value) => {
+        view.setFloat64(0, value);
+        return view.getBigUint64(0).toString(16).padStart(16, '0');
+    };
+    const inHex = ({ errors, learntAt, network: { units, links, patternErrors } }) => ({
+        errors: Array.from(errors, hex),
+        learntAt,
+        network: {
+            units: units.map(({ id, output, delta }) => ({ id, output: hex(output), delta: hex(delta) })),
+            links: links.map(({ from, to, weight, change }) => ({ from, to, weight: hex(weight), change: hex(change) })),
+            patternErrors: patternErrors.map(hex),
+        },
+    });
+    if (problem !== undefined) {
+        const run = await window.velmor.lab.run({ ...settings, problem });
+        return { ...inHex(run), testErrors: Array.from(run.testErrors, hex), outputs: run.outputs.map((row) => row.map(hex)) };
+    }
+    const run = inHex(await window.velmor.lab.run(settings));
+    return velmor
+        ? [run, inHex({ errors: window.velmor.errors(), learntAt: null, network: window.velmor.network() })]
+        : run;
+}
+
 // The page's policy lets in no script but its own files: axe-core runs as
 // the test's own script in the page, which the policy does not govern.
 const axeScript = readFileSync(createRequire(join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8');
