@@ -23,10 +23,10 @@ test('an answer reads with a point or a comma, a hyphen or a minus sign, and not
 
 test('the link\'s ex field opens the exercise at 1 alone, and is written beside the replies', () => {
     const cases = [['#ex=1', { exercise: true }], ['#r=l,2&ex=1', { exercise: true }], ['#r=l', null],
-        ['#ex=', { problem: 'its field ex holds "", and only ex=1 opens the exercise' }],
-        ['#ex=2&ex=1', { problem: 'its field ex holds "2", and only ex=1 opens the exercise' }],
-        ['#ex=%3Cb%3E', { problem: 'its field ex holds "%3Cb%3E", and only ex=1 opens the exercise' }],
-        [`#ex=${'1'.repeat(13)}`, { problem: 'its field ex holds a value of 13 characters, and only ex=1 opens the exercise' }]];
+        ['#ex=', { refusal: 'its field ex holds "", and only ex=1 opens the exercise' }],
+        ['#ex=2&ex=1', { refusal: 'its field ex holds "2", and only ex=1 opens the exercise' }],
+        ['#ex=%3Cb%3E', { refusal: 'its field ex holds "%3Cb%3E", and only ex=1 opens the exercise' }],
+        [`#ex=${'1'.repeat(13)}`, { refusal: 'its field ex holds a value of 13 characters, and only ex=1 opens the exercise' }]];
     for (const [fragment, read] of cases)
         assert.deepEqual(linkExercise(linkFields(fragment)), read, fragment);
     const set = linkWith('http://127.0.0.1:8000/#r=l,2&lab=a', 'ex', '1');

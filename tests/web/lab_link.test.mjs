@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { settingsProblem } from '../../web/lab/lab.js';
+import { settingsRefusal } from '../../web/lab/lab.js';
 import { linkedRuns, mostLinkRuns } from '../../web/lab/lab_link.js';
 
 const mostIterations = 32767;
@@ -40,14 +40,14 @@ const malformedCases = [
 ];
 
 test('a malformed run of a link is named with its field, and the others stay', () => {
-    for (const [fields, problem] of malformedCases)
-        assert.deepEqual(linkedRuns(`#lab=0.2,0.9,1,100;${fields}`), { runs: [run(0.2, 0.9, 1, 100), { problem }] }, fields);
+    for (const [fields, refusal] of malformedCases)
+        assert.deepEqual(linkedRuns(`#lab=0.2,0.9,1,100;${fields}`), { runs: [run(0.2, 0.9, 1, 100), { refusal }] }, fields);
 });
 
 test('a link of more runs than the cap, or not well encoded, runs none and says so', () => {
     assert.deepEqual(linkedRuns(`#lab=${Array(mostLinkRuns + 1).fill('0.2,0.9,1,1').join(';')}`),
-        { problem: 'The link holds 101 lab runs, more than the 100 it may; none is run.' });
-    assert.deepEqual(linkedRuns('#lab=0.2,0.9,1,100%E0%A4%A'), { problem: "The link's lab runs are not well encoded; none is run." });
+        { refusal: 'The link holds 101 lab runs, more than the 100 it may; none is run.' });
+    assert.deepEqual(linkedRuns('#lab=0.2,0.9,1,100%E0%A4%A'), { refusal: "The link's lab runs are not well encoded; none is run." });
 });
 
 // A well-formed run out of the lab's ranges, and the lab's refusal.
@@ -60,9 +60,9 @@ const refusedCases = [
 ];
 
 test('a run of a link out of the lab\'s ranges is refused by the setting\'s name', () => {
-    for (const [fields, problem] of refusedCases) {
+    for (const [fields, refusal] of refusedCases) {
         const [{ settings }] = linkedRuns(`#lab=${fields}`).runs;
-        assert.equal(settingsProblem(settings, mostIterations), problem, fields);
+        assert.equal(settingsRefusal(settings, mostIterations), refusal, fields);
     }
-    assert.equal(settingsProblem(run(0.2, 0.9, 1, 100).settings, mostIterations), undefined);
+    assert.equal(settingsRefusal(run(0.2, 0.9, 1, 100).settings, mostIterations), undefined);
 });

@@ -28,18 +28,18 @@ test('the replies of a link, decoded', () => {
 });
 
 const refusedCases = [
-    { fragment: `#r=${'a'.repeat(512)}`, problem: /reply 1: it is 512 bytes long, more than a reply line's 511/ },
-    { fragment: `#r=l,${'%C3%A9'.repeat(256)}`, problem: /reply 2: it is 512 bytes/ },
-    { fragment: `#r=${Array(mostReplies + 1).fill('q').join(',')}`, problem: /1001 replies, more than the 1000/ },
-    { fragment: '#r=l,%E0%A4%A', problem: /reply 2 is not encoded/ },
-    { fragment: '#r=%FF', problem: /reply 1 is not encoded/ },
-    { fragment: '#r=%3Cimg%20src=x%3E', problem: /reply 1 is not encoded/ },
-    { fragment: '#r=a b', problem: /reply 1 is not encoded/ },
+    { fragment: `#r=${'a'.repeat(512)}`, refusal: /reply 1: it is 512 bytes long, more than a reply line's 511/ },
+    { fragment: `#r=l,${'%C3%A9'.repeat(256)}`, refusal: /reply 2: it is 512 bytes/ },
+    { fragment: `#r=${Array(mostReplies + 1).fill('q').join(',')}`, refusal: /1001 replies, more than the 1000/ },
+    { fragment: '#r=l,%E0%A4%A', refusal: /reply 2 is not encoded/ },
+    { fragment: '#r=%FF', refusal: /reply 1 is not encoded/ },
+    { fragment: '#r=%3Cimg%20src=x%3E', refusal: /reply 1 is not encoded/ },
+    { fragment: '#r=a b', refusal: /reply 1 is not encoded/ },
 ];
 
 test('a link that cannot be replayed says why', () => {
-    for (const { fragment, problem } of refusedCases)
-        assert.match(linkReplies(linkFields(fragment)).problem, problem, fragment);
+    for (const { fragment, refusal } of refusedCases)
+        assert.match(linkReplies(linkFields(fragment)).refusal, refusal, fragment);
 });
 
 test('Copy link writes the replies into the r field, and keeps the other fields', () => {

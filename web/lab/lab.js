@@ -32,7 +32,7 @@ const isNumber = (value) => typeof value === 'number' && Number.isFinite(value);
 const taskOf = (problem) => (problem === undefined || problem === null ? null : problemText(problem));
 
 // Why the lab does not run `settings`, or undefined when it does.
-export function settingsProblem(settings, mostIterations) {
+export function settingsRefusal(settings, mostIterations) {
     const { rate, momentum, start, iterations } = settings;
     if (!(isNumber(rate) && rate > 0 && rate <= mostRate))
         return `The learning rate must be a number above 0 and at most ${mostRate}, not ${shown(rate)}.`;
@@ -121,7 +121,7 @@ export function createLab() {
         async run(settings) {
             const { rate, momentum, start, iterations, problem } = settings ?? {};
             const copy = { rate, momentum, start, iterations };
-            const why = settingsProblem(copy, (await lab.own()).mostIterations);
+            const why = settingsRefusal(copy, (await lab.own()).mostIterations);
             if (why !== undefined)
                 throw new Error(why);
             return single.ask('run', { ...copy, problem: taskOf(problem) });
@@ -143,7 +143,7 @@ export function createLab() {
             const swept = (async () => {
                 const { problem, ...rest } = request ?? {};
                 const task = taskOf(problem);
-                const planned = sweepCells(rest, await lab.own(), settingsProblem);
+                const planned = sweepCells(rest, await lab.own(), settingsRefusal);
                 const { refusal } = await lab.take(task);
                 if (refusal !== '')
                     throw new Error(refusal);

@@ -21,24 +21,24 @@ export const decimalIn = (text) => (decimal.test(text) ? Number(text) : undefine
 const quoted = (text) => JSON.stringify(text.length > 20 ? `${text.slice(0, 20)}…` : text);
 
 // The run `text`, the link's run `number`, as { settings }, or as
-// { problem } when its fields are not four decimal numbers.
+// { refusal } when its fields are not four decimal numbers.
 function linkedRun(text, number) {
     const fields = text.split(',');
     if (fields.length !== settingNames.length) {
-        return { problem: `Run ${number} of the link has ${fields.length} field${fields.length === 1 ? '' : 's'}, not the 4 of `
+        return { refusal: `Run ${number} of the link has ${fields.length} field${fields.length === 1 ? '' : 's'}, not the 4 of `
             + `its rate, momentum, start and iterations: ${quoted(text)}.` };
     }
     const figures = fields.map(decimalIn);
     const bad = figures.indexOf(undefined);
     if (bad >= 0) {
-        return { problem: `Run ${number} of the link: its ${fieldNames[bad]} must be a decimal number, not `
+        return { refusal: `Run ${number} of the link: its ${fieldNames[bad]} must be a decimal number, not `
             + `${fields[bad] === '' ? 'an empty field' : quoted(fields[bad])}.` };
     }
     return { settings: Object.fromEntries(settingNames.map((name, k) => [name, figures[k]])) };
 }
 
 // The runs that the link at `hash` names, as { runs }, each { settings } or
-// { problem }, which says why it cannot run; or { problem } for the whole
+// { refusal }, which says why it cannot run; or { refusal } for the whole
 // field when it cannot be read or holds more than mostLinkRuns runs. The
 // lab refuses settings out of its ranges when it runs them.
 export function linkedRuns(hash = location.hash) {
@@ -49,11 +49,11 @@ export function linkedRuns(hash = location.hash) {
     try {
         text = decodeURIComponent(fields.get(field));
     } catch {
-        return { problem: "The link's lab runs are not well encoded; none is run." };
+        return { refusal: "The link's lab runs are not well encoded; none is run." };
     }
     const runs = text.split(';');
     if (runs.length > mostLinkRuns)
-        return { problem: `The link holds ${runs.length} lab runs, more than the ${mostLinkRuns} it may; none is run.` };
+        return { refusal: `The link holds ${runs.length} lab runs, more than the ${mostLinkRuns} it may; none is run.` };
     return { runs: runs.map((run, k) => linkedRun(run, k + 1)) };
 }
 

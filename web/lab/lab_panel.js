@@ -136,14 +136,14 @@ class LabPanel {
         this.ask(presets[name](this.ownSettings()).map((settings) => ({ settings })));
     }
 
-    // Queues each of `asked` ({ settings }, or { problem } that says why it
+    // Queues each of `asked` ({ settings }, or { refusal } that says why it
     // cannot run), numbered in turn, up to the table's most runs.
     ask(asked) {
-        for (const { settings, problem } of asked) {
+        for (const { settings, refusal } of asked) {
             const number = ++this.numbered;
             const held = this.runs.length + this.queue.length + (this.training === null ? 0 : 1);
-            if (problem !== undefined)
-                this.notes.push(problem);
+            if (refusal !== undefined)
+                this.notes.push(refusal);
             else if (held >= mostLinkRuns)
                 this.notes.push(`Run ${number} is not run: the lab holds ${mostLinkRuns} runs at most, as its link does; clear the runs to run more.`);
             else
@@ -153,8 +153,8 @@ class LabPanel {
         this.train();
     }
 
-    refuse(problem) {
-        this.notes.push(problem);
+    refuse(refusal) {
+        this.notes.push(refusal);
         this.show();
     }
 
@@ -404,7 +404,7 @@ details.addEventListener('toggle', () => {
 // runs not run.
 const linked = linkedRuns();
 const linkedTask = linkedProblem();
-if (linked.problem !== undefined || linked.runs.length > 0 || Object.keys(linkedTask).length > 0) {
+if (linked.refusal !== undefined || linked.runs.length > 0 || Object.keys(linkedTask).length > 0) {
     details.open = true;
     whenReady(async (made) => {
         if (linkedTask.refusal !== undefined) {
@@ -412,10 +412,10 @@ if (linked.problem !== undefined || linked.runs.length > 0 || Object.keys(linked
             made.show();
         } else if (linkedTask.text !== undefined && !(await made.problems.open(linkedTask.text))) {
             made.show();
-        } else if (linked.problem === undefined) {
+        } else if (linked.refusal === undefined) {
             made.ask(linked.runs);
         } else {
-            made.refuse(linked.problem);
+            made.refuse(linked.refusal);
         }
     })();
 }

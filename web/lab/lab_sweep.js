@@ -29,30 +29,30 @@ export function axisValues(setting, from, to, steps) {
 // The axis over `setting` of `range`, or why it cannot be one.
 function axisOf(setting, range) {
     if (!Array.isArray(range) || range.length !== 3)
-        return { problem: `The sweep over ${setting} must be [from, to, steps], not ${shown(range)}.` };
+        return { refusal: `The sweep over ${setting} must be [from, to, steps], not ${shown(range)}.` };
     const [from, to, steps] = range;
     if (!isNumber(from) || !isNumber(to))
-        return { problem: `The sweep over ${setting} must go from a number to a number, not from ${shown(from)} to ${shown(to)}.` };
+        return { refusal: `The sweep over ${setting} must go from a number to a number, not from ${shown(from)} to ${shown(to)}.` };
     if (!(Number.isInteger(steps) && steps >= 1 && steps <= mostSteps))
-        return { problem: `The sweep over ${setting} must have a whole number of steps from 1 to ${mostSteps}, not ${shown(steps)}.` };
+        return { refusal: `The sweep over ${setting} must have a whole number of steps from 1 to ${mostSteps}, not ${shown(steps)}.` };
     return { axis: { setting, values: axisValues(setting, from, to, steps) } };
 }
 
 // The axes of `over`, in sweptSettings' order, or why it has none.
 function axesOf(over) {
     if (typeof over !== 'object' || over === null)
-        return { problem: `A sweep goes over one or two of rate, momentum and start, as { over: { rate: [from, to, steps] } }, not over ${shown(over)}.` };
+        return { refusal: `A sweep goes over one or two of rate, momentum and start, as { over: { rate: [from, to, steps] } }, not over ${shown(over)}.` };
     const named = Object.keys(over);
     const stranger = named.find((name) => !sweptSettings.includes(name));
     if (stranger !== undefined)
-        return { problem: `A sweep goes over rate, momentum or start, not ${shown(stranger)}.` };
+        return { refusal: `A sweep goes over rate, momentum or start, not ${shown(stranger)}.` };
     if (named.length < 1 || named.length > 2)
-        return { problem: `A sweep goes over one or two of rate, momentum and start, not ${named.length}.` };
+        return { refusal: `A sweep goes over one or two of rate, momentum and start, not ${named.length}.` };
     const axes = [];
     for (const setting of sweptSettings.filter((name) => named.includes(name))) {
-        const { axis, problem } = axisOf(setting, over[setting]);
-        if (problem !== undefined)
-            return { problem };
+        const { axis, refusal } = axisOf(setting, over[setting]);
+        if (refusal !== undefined)
+            return { refusal };
         axes.push(axis);
     }
     return { axes };
@@ -67,7 +67,7 @@ function workersOf(workers, cells) {
     if (workers === undefined)
         return { count: Math.min(machineWorkers(), cells) };
     if (!(Number.isInteger(workers) && workers >= 1 && workers <= mostWorkers))
-        return { problem: `A sweep's workers must be a whole number from 1 to ${mostWorkers}, not ${shown(workers)}.` };
+        return { refusal: `A sweep's workers must be a whole number from 1 to ${mostWorkers}, not ${shown(workers)}.` };
     return { count: Math.min(workers, cells) };
 }
 
@@ -82,13 +82,13 @@ function gridCells(axes, fixed) {
 // The sweep that `request` asks for, its fields read once: { axes, cells,
 // workers, onProgress }, each cell's settings { rate, momentum, start,
 // iterations }; or an Error thrown with a plain message. A setting not
-// swept is the one given beside `over`, else velmor's (`own`); `problemOf`
-// says why a cell's settings cannot run (lab.js, settingsProblem).
-export function sweepCells(request, own, problemOf) {
+// swept is the one given beside `over`, else velmor's (`own`); `refusalOf`
+// says why a cell's settings cannot run (lab.js, settingsRefusal).
+export function sweepCells(request, own, refusalOf) {
     const { over, iterations, onProgress, workers, ...beside } = request ?? {};
-    const { axes, problem } = axesOf(over);
-    if (problem !== undefined)
-        throw new Error(problem);
+    const { axes, refusal } = axesOf(over);
+    if (refusal !== undefined)
+        throw new Error(refusal);
     const clash = axes.find(({ setting }) => beside[setting] !== undefined);
     if (clash !== undefined)
         throw new Error(`A sweep cannot both go over ${clash.setting} and fix it at ${shown(beside[clash.setting])}.`);
@@ -98,12 +98,12 @@ export function sweepCells(request, own, problemOf) {
     if (count > mostCells)
         throw new Error(`The sweep has ${count} cells, more than the ${mostCells} it may.`);
     const pool = workersOf(workers, count);
-    if (pool.problem !== undefined)
-        throw new Error(pool.problem);
+    if (pool.refusal !== undefined)
+        throw new Error(pool.refusal);
     const fixed = Object.fromEntries(sweptSettings.map((name) => [name, beside[name] ?? own[name]]));
     const cells = gridCells(axes, { ...fixed, iterations });
     cells.forEach((settings, k) => {
-        const why = problemOf(settings, own.mostIterations);
+        const why = refusalOf(settings, own.mostIterations);
         if (why !== undefined)
             throw new Error(`Cell ${k + 1} of the sweep (${sweptSettings.map((name) => `${name} ${settings[name]}`).join(', ')}) cannot run: ${why}`);
     });

@@ -55,12 +55,12 @@ export class SweepPanel {
         byId('lab-sweep-iterations').value = String(firstGrid.iterations);
     }
 
-    // The sweep that the form asks for, or { problem }.
+    // The sweep that the form asks for, or { refusal }.
     request() {
         const axis = (key) => ['from', 'to', 'steps'].map((name) => numberIn(byId(`lab-sweep-${key}-${name}`).value));
         const [first, second] = [byId('lab-sweep-first').value, byId('lab-sweep-second').value];
         if (first === second)
-            return { problem: `Sweep over and And over name the same setting, ${first}; choose another, or nothing.` };
+            return { refusal: `Sweep over and And over name the same setting, ${first}; choose another, or nothing.` };
         const over = { [first]: axis('first'), ...(second === '' ? {} : { [second]: axis('second') }) };
         const beside = Object.fromEntries(Object.entries(this.fixed()).filter(([name]) => !(name in over)));
         return { request: { over, ...beside, iterations: numberIn(byId('lab-sweep-iterations').value) } };
@@ -77,9 +77,9 @@ export class SweepPanel {
 
     async run() {
         this.handle?.cancel();
-        const { request, problem } = this.request();
-        if (problem !== undefined) {
-            this.say(problem);
+        const { request, refusal } = this.request();
+        if (refusal !== undefined) {
+            this.say(refusal);
             return;
         }
         const progress = byId('lab-sweep-progress');

@@ -109,9 +109,9 @@ export class Walkthrough {
     // words, and the walk-through is as it would be without it.
     takeLink() {
         const link = linkExercise(linkFields(location.hash));
-        this.linkNote.hidden = !link?.problem;
-        if (link?.problem)
-            this.linkNote.textContent = `This link sets no exercise: ${link.problem}.`;
+        this.linkNote.hidden = !link?.refusal;
+        if (link?.refusal)
+            this.linkNote.textContent = `This link sets no exercise: ${link.refusal}.`;
         this.openWhenOffered = link?.exercise === true;
         if (this.openWhenOffered)
             this.practise(true);

@@ -10,7 +10,7 @@ import { installEngineView } from '../bridge/engine_view.js';
 import { LineDiscipline, typedAsItIs } from './line_discipline.js';
 import { styleByScript } from './script_styles.js';
 import { saveFile } from './save_file.js';
-import { linkFields, linkReplies, linkTo, replyProblem } from './page_link.js';
+import { linkFields, linkReplies, linkTo, replyRefusal } from './page_link.js';
 import { failedToStart, velmorStarted } from './load.js';
 
 // The panel and its chart load beside velmor, not before the terminal.
@@ -383,7 +383,7 @@ document.getElementById('copy-link').addEventListener('click', async () => {
     const handedOn = replies.slice(0, -1);
     if (replies[replies.length - 1] !== '')
         handedOn.push(replies[replies.length - 1]);
-    const tooLong = handedOn.findIndex((reply) => replyProblem(reply) !== null);
+    const tooLong = handedOn.findIndex((reply) => replyRefusal(reply) !== null);
     terminal.focus();
     if (tooLong >= 0) {
         status.textContent = `No link: reply ${tooLong + 1} is longer than a reply line, which a link cannot replay.`;
@@ -421,7 +421,7 @@ window.addEventListener('unhandledrejection', (event) => {
 // message and the fresh session alone.
 const replay = {
     replies: [],
-    problem: null,
+    refusal: null,
     started: linkFields(location.hash).get('r'),
     typeNext() {
         if (this.replies.length > 0 && !input.hasLine)
@@ -430,10 +430,10 @@ const replay = {
 };
 {
     const link = linkReplies(linkFields(location.hash));
-    if (link?.problem)
-        replay.problem = `This link's replies are not typed: ${link.problem}.`;
+    if (link?.refusal)
+        replay.refusal = `This link's replies are not typed: ${link.refusal}.`;
     else if (link && !link.replies.every(typedAsItIs))
-        replay.problem = 'This link\'s replies are not typed: one holds a key that edits the line.';
+        replay.refusal = 'This link\'s replies are not typed: one holds a key that edits the line.';
     else if (link)
         replay.replies = link.replies;
 }
@@ -452,7 +452,7 @@ const velmor = {
     stderr: (byte) => screen.show(Uint8Array.of(byte), true),
     onRuntimeInitialized: () => {
         installEngineView(session, velmor);
-        status.textContent = `velmor is running: type your replies in the terminal.${replay.problem ? ` ${replay.problem}` : ''}`;
+        status.textContent = `velmor is running: type your replies in the terminal.${replay.refusal ? ` ${replay.refusal}` : ''}`;
         velmorStarted();
     },
     onExit: (code) => {

@@ -34,7 +34,7 @@ export function linkFields(fragment) {
 
 // What is wrong with `reply` for a link, or null: a link replays only
 // replies that velmor reads whole.
-export function replyProblem(reply) {
+export function replyRefusal(reply) {
     const bytes = encoder.encode(reply).length;
     return bytes > replyLineBytes
         ? `it is ${bytes} bytes long, more than a reply line's ${replyLineBytes}`
@@ -42,7 +42,7 @@ export function replyProblem(reply) {
 }
 
 // The replies of the `r` field of `fields` as { replies }, or, when they
-// cannot be replayed, { problem } that says why in plain words; null when
+// cannot be replayed, { refusal } that says why in plain words; null when
 // there is no `r` field. A reply must be encoded exactly as Copy link
 // encodes it.
 export function linkReplies(fields) {
@@ -50,7 +50,7 @@ export function linkReplies(fields) {
         return null;
     const encoded = fields.get('r').split(',');
     if (encoded.length > mostReplies)
-        return { problem: `it holds ${encoded.length} replies, more than the ${mostReplies} a link may` };
+        return { refusal: `it holds ${encoded.length} replies, more than the ${mostReplies} a link may` };
     const replies = [];
     for (const [index, text] of encoded.entries()) {
         let reply;
@@ -60,17 +60,17 @@ export function linkReplies(fields) {
             reply = null;
         }
         if (reply === null || encodeURIComponent(reply) !== text)
-            return { problem: `its reply ${index + 1} is not encoded as Copy link encodes a reply` };
-        const problem = replyProblem(reply);
-        if (problem !== null)
-            return { problem: `its reply ${index + 1}: ${problem}` };
+            return { refusal: `its reply ${index + 1} is not encoded as Copy link encodes a reply` };
+        const refusal = replyRefusal(reply);
+        if (refusal !== null)
+            return { refusal: `its reply ${index + 1}: ${refusal}` };
         replies.push(reply);
     }
     return { replies };
 }
 
 // Whether the `ex` field of `fields` asks for the exercise, as
-// { exercise: true }, or, when its value is not 1, { problem } that says so
+// { exercise: true }, or, when its value is not 1, { refusal } that says so
 // in plain words; null when there is no `ex` field.
 export function linkExercise(fields) {
     if (!fields.has('ex'))
@@ -79,7 +79,7 @@ export function linkExercise(fields) {
     if (value === '1')
         return { exercise: true };
     const quoted = value.length <= 12 ? `"${value}"` : `a value of ${value.length} characters`;
-    return { problem: `its field ex holds ${quoted}, and only ex=1 opens the exercise` };
+    return { refusal: `its field ex holds ${quoted}, and only ex=1 opens the exercise` };
 }
 
 // The address `href` with its fragment's fields as `change(fields)` leaves
