@@ -143,7 +143,7 @@ async function load(page, name, text) {
 }
 
 test('a problem file loaded is judged and shown, and saved as the form holds it', { timeout: 120000 }, async () => {
-    const { page } = await velmorPage.open();
+    const { page, faults } = await velmorPage.open();
     await openLab(page);
     const parity = JSON.parse(builtIn('parity'));
     await load(page, 'my parity.json', builtIn('parity'));
@@ -160,11 +160,19 @@ test('a problem file loaded is judged and shown, and saved as the form holds it'
     assert.equal(saved.name, 'my_parity.json');
     assert.deepEqual(JSON.parse(new TextDecoder().decode(Uint8Array.from(saved.bytes, (c) => c.charCodeAt(0)))),
         { ...parity, learner: 'Someone else', tests: parity.tests ?? [] });
-    // A file that is no problem is the engine's to word; the form keeps
-    // what it held.
-    await load(page, 'notes.json', 'not JSON at all');
-    await waitForStatus(page, 'Not taken: ');
-    assert.equal(await page.evaluate(() => document.getElementById('lab-problem-learner').value), 'Someone else');
+    // A file that is no problem, even one the form could not draw, is the
+    // engine's to word; the form keeps what it held.
+    for (const [text, refusal] of [
+        ['not JSON at all', 'Not taken: line 1: '],
+        ['{"learner": "Someone new"}', 'Not taken: line 1: the problem must have the field questions'],
+        ['{"learner": "x", "questions": ["Q?"], "behaviours": ["B"], "hidden": 1, "patterns": [5]}',
+            'Not taken: line 1: patterns[0] must be'],
+    ]) {
+        await load(page, 'notes.json', text);
+        await waitForStatus(page, refusal);
+        assert.equal(await page.evaluate(() => document.getElementById('lab-problem-learner').value), 'Someone else', text);
+    }
+    assert.deepEqual(faults, []);
     await page.close();
 });
 

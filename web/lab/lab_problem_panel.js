@@ -130,15 +130,17 @@ export class ProblemPanel {
         return true;
     }
 
+    // A problem file: into the form once the engine takes it, since the
+    // form draws only a whole problem; a refused one leaves the form as it
+    // was, the refusal said with the file's line.
     async load(file) {
         if (file === undefined)
             return;
         const text = await file.text();
-        const object = problemObject(text);
-        this.name = file.name;
-        if (object !== undefined)
-            this.editor.show(object);
-        await this.judge(text);
+        if (await this.judge(text)) {
+            this.name = file.name;
+            this.editor.show(problemObject(text));
+        }
     }
 
     save() {
