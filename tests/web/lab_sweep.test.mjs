@@ -309,5 +309,11 @@ test('the sweep\'s form, reached, makes the pool for its first sweep while the p
         return { made: window.madeWorkers - before, learnt: cells[0].learntAt };
     });
     assert.deepEqual({ made, learnt }, { made: 0, learnt: 266 });
+    // Clearing the runs, as a new problem does, ends the idle pool; the
+    // learner back at the form makes it anew.
+    await page.evaluate(() => document.getElementById('lab-clear').click());
+    await page.focus('#terminal textarea');
+    await page.focus('#lab-sweep-first-from');
+    await page.waitForFunction(() => window.madeWorkers === 1 + 2 * Math.min(navigator.hardwareConcurrency || 1, 8), null, { timeout: 10000 });
     await page.close();
 });

@@ -341,16 +341,12 @@ const openPanel = () => {
             iterations: own.mostIterations });
         const made = new LabPanel(lab, own, ownRun, story);
         // The sweeps' workers load their engines, off the page's thread, as
-        // soon as the learner comes to the sweep's form, so that its first
-        // Run starts at once; a lab only opened for its runs makes none.
-        const sweep = byId('lab-sweep');
-        const warm = () => {
-            lab.warm();
-            for (const type of ['focusin', 'pointerover'])
-                sweep.removeEventListener(type, warm);
-        };
+        // soon as the learner comes to the sweep's form, so that its Run
+        // starts at once, and again each time the learner comes back after
+        // the pool was ended (idle, cancelled, or with the runs of another
+        // problem); a lab only opened for its runs makes none.
         for (const type of ['focusin', 'pointerover'])
-            sweep.addEventListener(type, warm);
+            byId('lab-sweep').addEventListener(type, () => lab.warm());
         return made;
     })().catch((fault) => {
         panel = undefined;
