@@ -461,6 +461,13 @@ problem_reading read_problem(std::string_view text)
 {
     problem_reading reading = unread_problem;
     message refusal{reading.refusal, 0};
+    // A problem's text has a file's bound wherever it comes from (a file,
+    // the page's editor or link, a script), so that each is taken alike.
+    if (text.size() > most_problem_bytes) {
+        refusal << "a problem must hold at most " << most_problem_bytes
+                << " bytes; it holds " << text.size();
+        return reading;
+    }
     taking taking_it{reading.task, refusal};
     reading.taken = json::check(text, refusal) &&
                     take_problem(taking_it, json::top_value(text));

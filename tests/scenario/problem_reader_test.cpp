@@ -706,6 +706,20 @@ TEST(ProblemFileReader, TakesAFileOfTheLargestSizeAndNoMore)
         "a problem file must hold at most 65536 bytes; it holds 65539");
 }
 
+// A text that comes from no file (the page's editor, a script) has the
+// file's bound too.
+TEST(ProblemReader, TakesATextOfTheLargestSizeAndNoMore)
+{
+    std::string largest = good_problem;
+    largest.resize(most_problem_bytes, ' ');
+    const problem_reading fits = read_problem(largest);
+    ASSERT_TRUE(fits.taken) << fits.refusal;
+    const problem_reading over = read_problem(largest + " ");
+    EXPECT_FALSE(over.taken);
+    EXPECT_STREQ(over.refusal,
+                 "a problem must hold at most 65536 bytes; it holds 65537");
+}
+
 TEST(ProblemFileReader, SaysWhyAFileCannotBeRead)
 {
     const std::string missing = testing::TempDir() + "no such problem.json";

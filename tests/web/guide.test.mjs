@@ -183,7 +183,7 @@ test('the page on problem files, reached from the lab, holds docs/problems.md, i
         rows.map((cells) => cells.map((cell) => cell.replaceAll('`', '')))));
     assert.deepEqual(shown.code, codeBlocks(problems));
     assert.equal(shown.code.length, 2);
-    assert.ok(shown.text.includes('A file holds at most 65,536\nbytes.'));
+    assert.ok(shown.text.includes('A problem holds at most\n65,536 bytes'));
     assert.deepEqual(session.faults, []);
     await session.page.close();
 });

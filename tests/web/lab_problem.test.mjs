@@ -167,10 +167,11 @@ test('a problem file loaded is judged and shown, and saved as the form holds it'
         ['{"learner": "Someone new"}', 'Not taken: line 1: the problem must have the field questions'],
         ['{"learner": "x", "questions": ["Q?"], "behaviours": ["B"], "hidden": 1, "patterns": [5]}',
             'Not taken: line 1: patterns[0] must be'],
+        [`{}${' '.repeat(69998)}`, 'Not taken: a problem must hold at most 65536 bytes; it holds 70000'],
     ]) {
         await load(page, 'notes.json', text);
         await waitForStatus(page, refusal);
-        assert.equal(await page.evaluate(() => document.getElementById('lab-problem-learner').value), 'Someone else', text);
+        assert.equal(await page.evaluate(() => document.getElementById('lab-problem-learner').value), 'Someone else', text.slice(0, 60));
     }
     assert.deepEqual(faults, []);
     await page.close();
