@@ -106,11 +106,11 @@ bool recognize(unit_table pu, const dialogue_watch& watch);
 void print_behaviour(unit_table pu);
 
 // Answers --help and --version, if the arguments hold one of them before a
-// "--", and returns the exit status; none when the dialogue should start,
-// on the problem of the file that the last "--problem FILE" names in
-// `problem_path`, or on velmor's story when
-// there is none (problem_path is left as it was). A --problem with no file
-// after it is refused with a message and the status of a refused problem.
+// "--", and returns the exit status; none when the dialogue should start:
+// on the problem of the file that the last "--problem FILE" names, put in
+// `problem_path`, or on velmor's story when there is none (problem_path is
+// left as it was). A --problem with no file after it is refused with a
+// message and the status of a refused problem.
 std::optional<int> answer_options(int argc, const char* const* argv,
                                   const char*& problem_path);
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The two options, --help and --version; every other argument is ignored.
+// The options, --help, --version and --problem FILE; every other argument
+// is ignored.
 #include <cstdio>
 #include <cstring>
 

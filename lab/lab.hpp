@@ -21,7 +21,7 @@ struct lab_settings {
     double momentum;     // momentum of the run
     std::uint32_t start; // generator_state before the first weight is drawn
     // What the network learns: velmor's story when null, else a problem
-    // that has passed the reader's checks (problem_reader.hpp).
+    // that has passed the reader's checks (scenario/problem.hpp).
     const problem* task = nullptr;
 };
 

@@ -34,8 +34,8 @@ void free_network()
     }
 }
 
-// The lab's build puts velmor's story back in the place of a problem's;
-// velmor's own has only the Recognize answers to clear.
+// The general edition puts velmor's story back in the place of a
+// problem's; the fixed one has only the Recognize answers to clear.
 void take_own_story_back()
 {
 #ifdef VELMOR_GENERAL_EDITION
@@ -45,8 +45,8 @@ void take_own_story_back()
 #endif
 }
 
-// velmor's own build fixes the learning settings (they are const there);
-// the lab's build, whose runs change them, sets them back.
+// The fixed edition fixes the learning settings (they are const there);
+// the general one, whose lab runs change them, sets them back.
 template <typename Setting> void set_back(Setting& setting, double value)
 {
     if constexpr (!std::is_const_v<Setting>)

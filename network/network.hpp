@@ -29,10 +29,10 @@ inline namespace VELMOR_EDITION
 struct unit;
 struct link;
 
-// The shape: velmor's in velmor, a problem's in the lab's build, where
-// take_problem (scenario.hpp) sets it: the inputs, the hidden units and the
-// outputs in turn from id 0, then the bias. The tables have room for the
-// largest problem there.
+// The shape: velmor's in the fixed edition, a problem's in the general
+// one, where take_problem (scenario.hpp) sets it: the inputs, the hidden
+// units and the outputs in turn from id 0, then the bias. The tables have
+// room for the largest problem there.
 inline constexpr std::int16_t first_input = 0;
 #ifdef VELMOR_GENERAL_EDITION
 extern VELMOR_ENGINE_STATE std::int16_t first_hidden;

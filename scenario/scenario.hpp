@@ -56,8 +56,8 @@ using pattern_table = std::array<std::array<double, columns>, row_capacity>;
 template <int count> using text_list = std::array<const char*, count>;
 
 // velmor's story, as velmor runs it: the tables below start so, and in the
-// lab's build take_own_story puts them back so. Each is given by a function,
-// so that no copy of it is kept beside the table that it fills.
+// general edition take_own_story puts them back so. Each is given by a
+// function, so that no copy of it is kept beside the table that it fills.
 constexpr pattern_table<feature_capacity> own_answers()
 {
     return {{

@@ -184,7 +184,8 @@ void recognize_again()
 {
     velmor::init_input_units(pu, velmor::recognition_row);
     velmor::propagate(pu);
-    velmor::put_text("\nLittle Red Riding Hood, recognizing again: \n");
+    // Under the head of Recognize's answer, which names the learner.
+    velmor::put_text(velmor::learner_answers);
     velmor::print_behaviour(pu);
     velmor::flush_output();
 }

@@ -70,7 +70,8 @@ EMSCRIPTEN_KEEPALIVE int velmor_lab_most_iterations()
 // Trains a fresh network with the settings given, into a fresh record of
 // the view, telling it of each iteration as velmor's Learn does, so that
 // its record holds each error as the page's does; returns the run's learnt
-// count, 0 when no count up to `iterations` learns all three (run_lab).
+// count, 0 when no count up to `iterations` learns every training pattern
+// (run_lab).
 // The lab reads a run's errors and network, never an iteration's working,
 // so no iteration is taken whole.
 EMSCRIPTEN_KEEPALIVE int velmor_lab_run(double rate, double momentum,
