@@ -132,11 +132,12 @@ bool halted_among_the_dots()
 }
 
 // Training all 32767 iterations takes only milliseconds, so on a busy machine
-// the program may finish before the test halts it; a few tries tell that
-// apart from dots held back until the end, which fails every try.
+// the program may finish before the test halts it (on two busy cores it did
+// in five tries running); tries enough tell that apart from dots held back
+// until the end, which fails every try.
 TEST(terminal, progress_dots_show_while_training_goes_on)
 {
-    constexpr int tries = 5;
+    constexpr int tries = 20;
     bool shown = false;
     for (int attempt = 0; attempt < tries && !shown; ++attempt)
         shown = halted_among_the_dots();

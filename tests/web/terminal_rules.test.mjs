@@ -125,6 +125,8 @@ test('progress dots show while training goes on', { timeout: 60000 }, async (t) 
     await session.slowDots(true);
     await session.page.evaluate(sampleTheDots);
     await session.type('32767' + enter);
+    // The prompt may be seen before the sampler's turn that sees the Done.
+    await session.page.waitForFunction(() => window.dotSamples.at(-1).done);
     const samples = await session.page.evaluate(() => window.dotSamples);
     const training = samples.filter(({ dots, done }) => dots > 0 && !done);
     const counts = new Set(training.map(({ dots }) => dots));
