@@ -212,6 +212,9 @@ describe('the exercise link', { timeout: 60000 }, () => {
         }));
         assert.deepEqual(opened, { open: 'Close', pressed: 'true', asked: null, focused: true });
         await page.evaluate(() => document.getElementById('copy-link').click());
+        // The clipboard takes the link a moment later (or the browser refuses
+        // it); the status then tells of the link.
+        await page.waitForFunction(() => /link to a session of these/i.test(document.getElementById('status').textContent));
         assert.match(await session.clipboard(), /#r=l,2&ex=1$/);
         // Turned off, the link no longer sets the exercise.
         await page.keyboard.press('Escape');
